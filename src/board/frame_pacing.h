@@ -1,0 +1,14 @@
+// Holding each frame back until its delay has passed, with the speed readout.
+#pragma once
+
+#include "board/game_state.h"
+
+namespace vortel {
+
+class Machine;
+
+// Waits until `delay` seconds have passed since the last pacing wait ended; shows the
+// readout at row 25, column 70 when showReadout > 0.
+void paceFrame(GameState& game, Machine& machine, float delay, int showReadout);
+
+}  // namespace vortel

@@ -1,0 +1,19 @@
+// Reading the keys of a frame and turning the last one into a command.
+#pragma once
+
+#include "board/game_state.h"
+
+namespace vortel {
+
+class Machine;
+
+// Polls the keyboard once and sets keyText, keyAscii, keyUpper and keyCode.
+void readKey(GameState& game, Machine& machine);
+
+// Reads every waiting key; only the last one of the frame counts.
+void drainKeys(GameState& game, Machine& machine);
+
+// Turns the frame's key into a heading, a speed change or the cancel.
+void applyCommand(GameState& game);
+
+}  // namespace vortel

@@ -1,0 +1,17 @@
+// The meeting of the player and one gremlin: caught or eaten.
+#pragma once
+
+#include "board/game_state.h"
+
+namespace vortel {
+
+class Machine;
+
+// Started by a gremlin (phase 1, slot in currentGremlin) or by the player (phase 2);
+// the meeting's cell is in targetRow, targetCol. Leaves there the cell the player stands on next.
+void resolveEncounter(GameState& game, Machine& machine);
+
+// currentGremlin = the lowest slot 1..gremlinCount at targetRow, targetCol (0 if none).
+void findGremlinAt(GameState& game);
+
+}  // namespace vortel

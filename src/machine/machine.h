@@ -1,0 +1,70 @@
+// The machine the game runs on: screen and keyboard, speaker, clock, random
+// numbers and files, over one Platform (the host, or the simulated machine
+// of the tests). The game's procedures reach the outside only through here.
+#pragma once
+
+#include <string>
+
+#include "machine/clock.h"
+#include "machine/console.h"
+#include "machine/errors.h"
+#include "machine/files.h"
+#include "machine/platform.h"
+#include "machine/random_source.h"
+#include "machine/tone_generator.h"
+
+namespace vortel {
+
+class Machine {
+public:
+    explicit Machine(Platform& platform);
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    Platform& platform() { return platform_; }
+
+    // Let time pass: show the screen, then sleep for at most `seconds` or
+    // until a key arrives. Every wait of the game loops over this between
+    // clock readings, so a waiting game uses next to no processor time.
+    void idle(double seconds);
+    // Idle until the next hundredth of a second of the time of day, the
+    // resolution of secondsSinceMidnight.
+    void idleUntilNextHundredth();
+
+    // The normal end: files closed, tones stopped; exits with `status`.
+    [[noreturn]] void endProgram(int status = 0);
+    // The error report on the screen, a key, then the end with status 255.
+    [[noreturn]] void errorReport(const RuntimeError& error);
+    // The report's lines as last shown, for the host to repeat on standard
+    // error once the terminal is back to normal ("" when none was shown).
+    const std::string& lastErrorReport() const { return lastErrorReport_; }
+
+private:
+    Platform& platform_;
+
+public:
+    Console console;
+    Clock clock;
+    ToneGenerator tones;
+    RandomSource random;
+    FileTable files;
+
+private:
+    std::string lastErrorReport_;
+};
+
+// Runs one step of a trapped sequence: while the error trap is on, an error
+// abandons the rest of the step and the sequence goes on with the next one;
+// while it is off, the error goes on up to the error report.
+template <typename Step>
+void trappedStep(Machine& machine, Step&& step) {
+    try {
+        step();
+    } catch (const RuntimeError&) {
+        if (!machine.files.errorTrap()) {
+            throw;
+        }
+    }
+}
+
+}  // namespace vortel

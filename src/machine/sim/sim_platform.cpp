@@ -1,0 +1,221 @@
+#include "machine/sim/sim_platform.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace vortel {
+
+namespace {
+
+constexpr double SECONDS_PER_DAY = 24 * 3600.0;
+
+class SimWriter : public FileWriter {
+public:
+    SimWriter(std::map<std::string, std::string>& files, std::string name,
+              std::optional<std::pair<std::size_t, ErrorCode>> fault)
+        : files_(files), name_(std::move(name)), fault_(fault) {}
+
+    std::optional<ErrorCode> write(std::string_view bytes) override {
+        if (fault_) {
+            std::size_t room = fault_->first > pending_.size() ? fault_->first - pending_.size() : 0;
+            if (bytes.size() > room) {
+                failed_ = true;
+                return fault_->second;
+            }
+        }
+        pending_.append(bytes);
+        return std::nullopt;
+    }
+
+    // A writer whose write failed never replaces the old file.
+    std::optional<ErrorCode> commit() override {
+        if (failed_) {
+            return fault_->second;
+        }
+        files_[name_] = pending_;
+        return std::nullopt;
+    }
+
+private:
+    std::map<std::string, std::string>& files_;
+    std::string name_;
+    std::optional<std::pair<std::size_t, ErrorCode>> fault_;
+    std::string pending_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+SimPlatform::SimPlatform() {
+    start_.year = 2026;
+    start_.month = 12;
+    start_.day = 22;
+    start_.hour = 12;
+}
+
+void SimPlatform::setStartTime(const LocalTime& start) { start_ = start; }
+
+void SimPlatform::setTimeOfDay(int hour, int minute, int second, int hundredths) {
+    // Shift the start so that the local time now reads as asked.
+    double wanted = ((hour * 60.0 + minute) * 60.0 + second) + hundredths / 100.0;
+    double shifted = wanted - now_;
+    int dayShift = static_cast<int>(std::floor(shifted / SECONDS_PER_DAY));
+    shifted -= dayShift * SECONDS_PER_DAY;
+    long long micros = std::llround(shifted * 1e6);
+    start_.hour = static_cast<int>(micros / 3'600'000'000LL);
+    start_.minute = static_cast<int>(micros / 60'000'000LL % 60);
+    start_.second = static_cast<int>(micros / 1'000'000LL % 60);
+    start_.microsecond = static_cast<int>(micros % 1'000'000LL);
+}
+
+void SimPlatform::advance(double seconds) {
+    if (seconds > 0) {
+        now_ += seconds;
+    }
+    if (now_ > timeLimit_) {
+        throw SimStalled("virtual clock ran past its limit");
+    }
+    releaseDueKeys();
+}
+
+void SimPlatform::typeKeys(std::string_view bytes) {
+    for (char c : bytes) {
+        keys_.emplace_back(1, c);
+    }
+}
+
+void SimPlatform::typeKey(const std::string& key) { keys_.push_back(key); }
+
+void SimPlatform::typeKeyAt(double at, const std::string& key) {
+    timedKeys_.emplace(at, key);
+    releaseDueKeys();
+}
+
+std::string SimPlatform::extendedKey(int scanCode) {
+    std::string key(1, '\0');
+    key.push_back(static_cast<char>(scanCode));
+    return key;
+}
+
+std::size_t SimPlatform::keysWaiting() const { return keys_.size(); }
+
+void SimPlatform::releaseDueKeys() {
+    while (!timedKeys_.empty() && timedKeys_.begin()->first <= now_) {
+        keys_.push_back(timedKeys_.begin()->second);
+        timedKeys_.erase(timedKeys_.begin());
+    }
+}
+
+void SimPlatform::failOpen(const std::string& name, ErrorCode error) {
+    openFailures_[name] = error;
+}
+
+void SimPlatform::failWritesAfter(const std::string& name, std::size_t bytesAccepted,
+                                  ErrorCode error) {
+    writeFaults_[name] = WriteFault{bytesAccepted, error};
+}
+
+LocalTime SimPlatform::localTime() {
+    using namespace std::chrono;
+    long long startMicros =
+        ((start_.hour * 60LL + start_.minute) * 60LL + start_.second) * 1'000'000LL +
+        start_.microsecond;
+    long long total = startMicros + std::llround(now_ * 1e6);
+    long long dayMicros = static_cast<long long>(SECONDS_PER_DAY) * 1'000'000LL;
+    long long days = total / dayMicros;
+    long long inDay = total % dayMicros;
+    sys_days date = sys_days{year{start_.year} / month{static_cast<unsigned>(start_.month)} /
+                             day{static_cast<unsigned>(start_.day)}} +
+                    std::chrono::days{days};
+    year_month_day ymd{date};
+    LocalTime t;
+    t.year = static_cast<int>(ymd.year());
+    t.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+    t.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+    t.hour = static_cast<int>(inDay / 3'600'000'000LL);
+    t.minute = static_cast<int>(inDay / 60'000'000LL % 60);
+    t.second = static_cast<int>(inDay / 1'000'000LL % 60);
+    t.microsecond = static_cast<int>(inDay % 1'000'000LL);
+    return t;
+}
+
+void SimPlatform::tick() {
+    if (onTick) {
+        onTick(*this);
+    }
+}
+
+void SimPlatform::idle(double seconds) {
+    // The smallest step keeps loops that idle for "no time" moving on.
+    double step = std::max(seconds, 1e-6);
+    if (!timedKeys_.empty() && keys_.empty()) {
+        step = std::min(step, std::max(timedKeys_.begin()->first - now_, 1e-6));
+    }
+    advance(step);
+    tick();
+}
+
+void SimPlatform::present(const Console& console) {
+    (void)console;
+    ++presents_;
+}
+
+std::string SimPlatform::pollKey() {
+    tick();
+    releaseDueKeys();
+    if (keys_.empty()) {
+        if (++emptyPolls_ > pollLimit_) {
+            throw SimStalled("polled for a key that never came");
+        }
+        return {};
+    }
+    emptyPolls_ = 0;
+    std::string key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+void SimPlatform::bell() {
+    ++bells_;
+    bellTimes_.push_back(now_);
+}
+
+Platform::ReadResult SimPlatform::readFile(const std::string& name) {
+    if (auto failure = openFailures_.find(name); failure != openFailures_.end()) {
+        ErrorCode error = failure->second;
+        openFailures_.erase(failure);
+        return {{}, error};
+    }
+    auto file = files.find(name);
+    if (file == files.end()) {
+        return {{}, ErrorCode::FileNotFound};
+    }
+    return {file->second, std::nullopt};
+}
+
+Platform::WriteResult SimPlatform::createFile(const std::string& name) {
+    if (auto failure = openFailures_.find(name); failure != openFailures_.end()) {
+        ErrorCode error = failure->second;
+        openFailures_.erase(failure);
+        return {nullptr, error};
+    }
+    std::optional<std::pair<std::size_t, ErrorCode>> fault;
+    if (auto f = writeFaults_.find(name); f != writeFaults_.end()) {
+        fault = std::make_pair(f->second.bytesAccepted, f->second.error);
+    }
+    return {std::make_unique<SimWriter>(files, name, fault), std::nullopt};
+}
+
+void SimPlatform::scheduleTone(int frequency, double start, double end) {
+    tones_.push_back({frequency, start, end});
+}
+
+void SimPlatform::stopTones(double at) {
+    stops_.push_back(at);
+    for (auto& tone : tones_) {
+        tone.end = std::min(tone.end, std::max(tone.start, at));
+    }
+}
+
+}  // namespace vortel
