@@ -50,9 +50,8 @@ std::uint16_t fileSegment(std::string_view path) {
 
 }  // namespace
 
-void raiseError(ErrorCode code, std::source_location where) {
-    throw RuntimeError(code, fileSegment(where.file_name()),
-                       static_cast<std::uint16_t>(where.line()));
+void raiseError(ErrorCode code, const char* file, int line) {
+    throw RuntimeError(code, fileSegment(file), static_cast<std::uint16_t>(line));
 }
 
 std::string errorReportLine(const RuntimeError& error) {

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <source_location>
 #include <string>
 
 namespace vortel {
@@ -51,8 +50,8 @@ private:
 };
 
 // Raises `code` with the caller's source position as its location.
-[[noreturn]] void raiseError(ErrorCode code,
-                             std::source_location where = std::source_location::current());
+[[noreturn]] void raiseError(ErrorCode code, const char* file = __builtin_FILE(),
+                             int line = __builtin_LINE());
 
 // The normal end of the program (and the end after the error report): thrown
 // by Machine::endProgram so that every frame unwinds and the host gives the
