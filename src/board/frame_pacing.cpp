@@ -4,12 +4,39 @@
 
 namespace vortel {
 
-// TODO(build): not built yet.
+namespace {
+
+constexpr const char* SPEED_PICTURE = "[##.###]";
+constexpr int SPEED_ROW = 25;
+constexpr int SPEED_COLUMN = 70;
+
+void showSpeedReadout(Machine& machine, float delay) {
+    Console& console = machine.console;
+    const int row = console.cursorRow();
+    const int column = console.cursorColumn();
+    console.placeCursor(SPEED_ROW, SPEED_COLUMN);
+    console.hideCursor();
+    console.writePicture(SPEED_PICTURE, delay);
+    console.placeCursor(row, column);
+}
+
+}  // namespace
+
 void paceFrame(GameState& game, Machine& machine, float delay, int showReadout) {
-    (void)game;
-    (void)machine;
-    (void)delay;
-    (void)showReadout;
+    if (showReadout > 0) {
+        showSpeedReadout(machine, delay);
+    }
+    // Measured from the end of the last wait, so the frame's own work counts;
+    // a reading behind the last one (midnight has passed) ends the wait.
+    for (;;) {
+        const long double elapsed =
+            static_cast<long double>(machine.clock.secondsSinceMidnight()) - game.lastPaceTime;
+        if (elapsed < 0.0L || elapsed > delay) {
+            break;
+        }
+        machine.idleUntilNextHundredth();
+    }
+    game.lastPaceTime = machine.clock.secondsSinceMidnight();
 }
 
 }  // namespace vortel

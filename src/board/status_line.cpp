@@ -4,10 +4,32 @@
 
 namespace vortel {
 
-// TODO(build): not built yet.
+namespace {
+
+constexpr int STATUS_ROW = 1;
+constexpr int SCORE_COLUMN = 10;
+constexpr int POWER_COLUMN = 55;
+constexpr const char* SCORE_PICTURE = "[ SCORE: ##,### ]";
+constexpr const char* POWER_PICTURE = "[ POWER: ##,### ]";
+constexpr int BOARD_FOREGROUND = 7;
+constexpr int FIELD_FOREGROUND = 14;
+constexpr int BLACK = 0;
+
+}  // namespace
+
 void drawStatusLine(GameState& game, Machine& machine) {
-    (void)game;
-    (void)machine;
+    Console& console = machine.console;
+    // The board row first wipes whatever the last frame's fields left there.
+    console.setColour(BOARD_FOREGROUND, BLACK);
+    console.placeCursor(STATUS_ROW, 1);
+    console.writeText(game.boardRows[STATUS_ROW]);
+
+    console.setColour(FIELD_FOREGROUND, BLACK);
+    console.placeCursor(STATUS_ROW, SCORE_COLUMN);
+    console.hideCursor();
+    console.writePicture(SCORE_PICTURE, game.score);
+    console.placeCursor(STATUS_ROW, POWER_COLUMN);
+    console.writePicture(POWER_PICTURE, game.power);
 }
 
 }  // namespace vortel
