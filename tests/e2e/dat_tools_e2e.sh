@@ -31,12 +31,12 @@ python3 -c 'import sys; sys.stdout.buffer.write(bytes(range(256)) + b"\r\n\r\rx\
 "$dat2utf8" "$tmp/all.bin" > "$tmp/all.txt"
 "$utf82dat" "$tmp/all.txt" > "$tmp/all-back.bin"
 cmp "$tmp/all.bin" "$tmp/all-back.bin" || fail "the 256 bytes do not survive a round trip"
-# The glyph forms of the control bytes and 127, and the box lines.
-for pair in "1 ☺" "2 ☻" "15 ☼" "21 §" "127 ⌂" "176 ░" "205 ═" "186 ║" "234 Ω" "249 ∙"; do
-    set -- $pair
-    got=$(python3 -c 'import sys; sys.stdout.buffer.write(bytes([int(sys.argv[1])]))' "$1" | "$dat2utf8")
-    [ "$got" = "$2" ] || fail "byte $1 shows as '$got', not '$2'"
-done
+# The glyph forms of the control bytes and 127, the player, gremlins, ghost,
+# dot and box lines.
+python3 -c 'import sys; sys.stdout.buffer.write(bytes([1, 2, 15, 21, 127, 176, 205, 186, 234, 249]))' \
+    > "$tmp/glyphs.bin"
+glyphs=$("$dat2utf8" "$tmp/glyphs.bin")
+[ "$glyphs" = "☺☻☼§⌂░═║Ω∙" ] || fail "bytes 1 2 15 21 127 176 205 186 234 249 show as '$glyphs'"
 
 # A character without a byte: a failure naming the line and column, and no output.
 printf 'fine\nbad \xe2\x82\xac\n' > "$tmp/bad.txt"
