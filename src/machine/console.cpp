@@ -1,49 +1,217 @@
 #include "machine/console.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "machine/errors.h"
 #include "machine/platform.h"
 
 namespace vortel {
 
-// TODO(build): not built yet.
-Console::Console(Platform& platform) : platform_(platform) {}
-void Console::clearScreen() {}
+namespace {
+
+constexpr int MAX_FOREGROUND = 31;  // 16..31: blinking
+constexpr int MAX_BACKGROUND = 15;  // taken modulo 8
+
+void requireRange(int value, int low, int high) {
+    if (value < low || value > high) {
+        raiseError(ErrorCode::IllegalFunctionCall);
+    }
+}
+
+}  // namespace
+
+Console::Console(Platform& platform) : platform_(platform) {
+    for (auto& row : cells_) {
+        row.fill(Cell{});
+    }
+}
+
+void Console::clearScreen() {
+    Cell blank{' ', static_cast<std::uint8_t>(foreground_ % 16),
+               static_cast<std::uint8_t>(background_ % 8), foreground_ >= 16};
+    for (int r = 1; r <= ROWS; ++r) {
+        for (int c = 1; c <= COLUMNS; ++c) {
+            cells_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = blank;
+        }
+    }
+    row_ = 1;
+    column_ = 1;
+    ++revision_;
+}
+
 void Console::setColour(int foreground, int background) {
+    requireRange(foreground, 0, MAX_FOREGROUND);
+    requireRange(background, 0, MAX_BACKGROUND);
     foreground_ = foreground;
     background_ = background;
 }
+
 void Console::placeCursor(int row, int column) {
+    requireRange(row, 1, ROWS);
+    requireRange(column, 1, COLUMNS);
     row_ = row;
     column_ = column;
 }
+
+// The cursor is never shown; the display keeps it hidden from start to end.
 void Console::hideCursor() {}
-void Console::writeText(std::string_view text) { (void)text; }
-void Console::writeLine(std::string_view text) { (void)text; }
-void Console::writeNumber(std::int16_t value) { (void)value; }
-void Console::writePicture(std::string_view picture, double value) {
-    (void)picture;
-    (void)value;
+
+void Console::writeText(std::string_view text) {
+    fitText(text);
 }
-int Console::cursorRow() const { return row_; }
-int Console::cursorColumn() const { return column_; }
+
+void Console::writeLine(std::string_view text) {
+    fitText(text);
+    lineBreak();
+}
+
+void Console::writeNumber(std::int16_t value) {
+    fitText(numberItem(value));
+}
+
+void Console::writePicture(std::string_view picture, double value) {
+    // Pictures go character by character: no fit rule.
+    for (char ch : formatPicture(picture, value)) {
+        putCharacter(static_cast<std::uint8_t>(ch));
+    }
+}
+
+int Console::cursorRow() const {
+    if (column_ <= COLUMNS) {
+        return row_;
+    }
+    return row_ < SCROLL_LAST_ROW ? row_ + 1 : SCROLL_LAST_ROW;
+}
+
+int Console::cursorColumn() const {
+    return column_ <= COLUMNS ? column_ : 1;
+}
+
 std::string Console::pollKey() {
+    // Whoever polls is about to look at the screen: show it first.
     platform_.present(*this);
     return platform_.pollKey();
 }
+
 const Cell& Console::cell(int row, int column) const {
     return cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
 }
-std::string Console::rowText(int row) const {
-    (void)row;
-    return {};
-}
-void Console::putCharacter(std::uint8_t byte) { (void)byte; }
-void Console::lineBreak() {}
-void Console::fitText(std::string_view text) { (void)text; }
 
-std::string numberItem(int value) { return (value < 0 ? "" : " ") + std::to_string(value) + " "; }
+std::string Console::rowText(int row) const {
+    std::string text;
+    text.reserve(COLUMNS);
+    for (int c = 1; c <= COLUMNS; ++c) {
+        text.push_back(static_cast<char>(cell(row, c).byte));
+    }
+    return text;
+}
+
+void Console::putCharacter(std::uint8_t byte) {
+    if (column_ > COLUMNS) {
+        lineBreak();
+    }
+    cells_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column_)] =
+        Cell{byte, static_cast<std::uint8_t>(foreground_ % 16),
+             static_cast<std::uint8_t>(background_ % 8), foreground_ >= 16};
+    ++column_;
+    ++revision_;
+}
+
+void Console::lineBreak() {
+    column_ = 1;
+    if (row_ < SCROLL_LAST_ROW) {
+        ++row_;
+        return;
+    }
+    // From row 24 or 25 the window of rows 1..24 scrolls; row 25 stays put.
+    for (int r = 1; r < SCROLL_LAST_ROW; ++r) {
+        cells_[static_cast<std::size_t>(r)] = cells_[static_cast<std::size_t>(r + 1)];
+    }
+    Cell blank{' ', static_cast<std::uint8_t>(foreground_ % 16),
+               static_cast<std::uint8_t>(background_ % 8), foreground_ >= 16};
+    for (int c = 1; c <= COLUMNS; ++c) {
+        cells_[SCROLL_LAST_ROW][static_cast<std::size_t>(c)] = blank;
+    }
+    row_ = SCROLL_LAST_ROW;
+    ++revision_;
+}
+
+void Console::fitText(std::string_view text) {
+    if (text.empty()) {
+        return;
+    }
+    const int room = COLUMNS + 1 - column_;  // 0 when the line is full
+    if (static_cast<int>(text.size()) > room && column_ != 1) {
+        lineBreak();
+    }
+    for (char ch : text) {
+        putCharacter(static_cast<std::uint8_t>(ch));
+    }
+}
+
+std::string numberItem(int value) {
+    std::string digits = std::to_string(std::abs(value));
+    return (value < 0 ? "-" : " ") + digits + " ";
+}
+
 std::string formatPicture(std::string_view picture, double value) {
-    (void)value;
-    return std::string(picture);
+    // The field: a run of '#' with ',' among the integer places, then
+    // optionally '.' and more '#'. Everything else is written as it stands.
+    const std::size_t start = picture.find('#');
+    if (start == std::string_view::npos) {
+        raiseError(ErrorCode::IllegalFunctionCall);
+    }
+    std::size_t end = start;
+    int width = 0;
+    bool commas = false;
+    while (end < picture.size() && (picture[end] == '#' || picture[end] == ',')) {
+        commas = commas || picture[end] == ',';
+        ++width;
+        ++end;
+    }
+    int decimals = 0;
+    if (end + 1 < picture.size() && picture[end] == '.' && picture[end + 1] == '#') {
+        ++end;
+        while (end < picture.size() && picture[end] == '#') {
+            ++decimals;
+            ++end;
+        }
+    }
+
+    // Rounded to the decimal places, halves away from zero.
+    long double scale = std::pow(10.0L, decimals);
+    long double scaled = std::round(static_cast<long double>(value) * scale);
+    const bool negative = scaled < 0;
+    long double magnitude = negative ? -scaled : scaled;
+    long double whole = std::floor(magnitude / scale);
+    long double fraction = magnitude - whole * scale;
+
+    std::string integerDigits = whole >= 1 ? std::to_string(static_cast<std::uint64_t>(whole)) : "";
+    if (commas) {
+        for (int i = static_cast<int>(integerDigits.size()) - 3; i > 0; i -= 3) {
+            integerDigits.insert(static_cast<std::size_t>(i), ",");
+        }
+    }
+    std::string sign = negative ? "-" : "";
+    if (integerDigits.empty() && static_cast<int>(sign.size()) + 1 <= width) {
+        integerDigits = "0";
+    }
+    std::string number = sign + integerDigits;
+    std::string field;
+    if (static_cast<int>(number.size()) > width) {
+        field = "%" + number;
+    } else {
+        field = std::string(static_cast<std::size_t>(width) - number.size(), ' ') + number;
+    }
+    if (decimals > 0) {
+        std::string places = std::to_string(static_cast<std::uint64_t>(fraction));
+        field +=
+            "." + std::string(static_cast<std::size_t>(decimals) - places.size(), '0') + places;
+    }
+    return std::string(picture.substr(0, start)) + field + std::string(picture.substr(end));
 }
 
 }  // namespace vortel
