@@ -1,18 +1,55 @@
 #include "machine/clock.h"
 
+#include <cstdio>
+
 #include "machine/platform.h"
 
 namespace vortel {
 
-// TODO(build): not built yet.
-Clock::Clock(Platform& platform) : platform_(platform) {}
-float Clock::secondsSinceMidnight() {
-    LocalTime t = platform_.localTime();
-    return static_cast<float>(((t.hour * 60 + t.minute) * 60 + t.second) * 100 +
-                              t.microsecond / 10000) /
-           100.0F;
+namespace {
+
+constexpr int MICROSECONDS_PER_HUNDREDTH = 10000;
+// From this many hundredths on, timeText rounds the seconds up.
+constexpr int ROUND_UP_HUNDREDTHS = 50;
+
+int hundredths(const LocalTime& t) {
+    return t.microsecond / MICROSECONDS_PER_HUNDREDTH;
 }
-std::string Clock::dateText() { return "01-01-2000"; }
-std::string Clock::timeText() { return "00:00:00"; }
+
+}  // namespace
+
+Clock::Clock(Platform& platform) : platform_(platform) {}
+
+float Clock::secondsSinceMidnight() {
+    const LocalTime t = platform_.localTime();
+    const long total = ((t.hour * 60L + t.minute) * 60L + t.second) * 100L + hundredths(t);
+    // Divided with the wide mantissa and rounded once, to a single.
+    return static_cast<float>(static_cast<long double>(total) / 100.0L);
+}
+
+std::string Clock::dateText() {
+    const LocalTime t = platform_.localTime();
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.month, t.day, t.year);
+    return text;
+}
+
+std::string Clock::timeText() {
+    const LocalTime t = platform_.localTime();
+    int hour = t.hour;
+    int minute = t.minute;
+    int second = t.second;
+    if (hundredths(t) >= ROUND_UP_HUNDREDTHS) {
+        ++second;
+    }
+    // The carry runs up into the hours, which are never wrapped: "24:00:00".
+    minute += second / 60;
+    second %= 60;
+    hour += minute / 60;
+    minute %= 60;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour, minute, second);
+    return text;
+}
 
 }  // namespace vortel

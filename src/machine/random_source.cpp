@@ -1,18 +1,52 @@
 #include "machine/random_source.h"
 
+#include <bit>
 #include <cmath>
+
+#include "machine/errors.h"
 
 namespace vortel {
 
-// TODO(build): not built yet.
 float RandomSource::nextRandom() {
-    x_ = (x_ * 16598013U + 12820163U) & 0xFFFFFFU;
+    // 32-bit wrap-around keeps the low 24 bits of the true product and sum.
+    x_ = (x_ * MULTIPLIER + INCREMENT) & STATE_MASK;
+    // A 24-bit integer over 2^24 is exact in a single.
     return static_cast<float>(x_) / 16777216.0F;
 }
-void RandomSource::reseed(double value) { (void)value; }
-std::int16_t roundToInt(long double value) {
-    return static_cast<std::int16_t>(std::nearbyint(value));
+
+void RandomSource::reseed(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto middle = static_cast<std::uint32_t>(((bits >> 48) ^ (bits >> 32)) & 0xFFFF);
+    x_ = (middle << 8) | (x_ & 0xFF);
 }
-long double floorReal(long double value) { return std::floor(value); }
+
+long double roundHalfEven(long double value) {
+    if (!std::isfinite(value)) {
+        return value;
+    }
+    const long double below = std::floor(value);
+    // The fraction of a binary float is exact, so the halfway test is too.
+    const long double fraction = value - below;
+    if (fraction > 0.5L) {
+        return below + 1;
+    }
+    if (fraction < 0.5L) {
+        return below;
+    }
+    return std::fmod(below, 2.0L) == 0 ? below : below + 1;
+}
+
+std::int16_t roundToInt(long double value) {
+    const long double rounded = roundHalfEven(value);
+    // Written so that NaN fails the test too.
+    if (!(rounded >= -32768.0L && rounded <= 32767.0L)) {
+        raiseError(ErrorCode::Overflow);
+    }
+    return static_cast<std::int16_t>(rounded);
+}
+
+long double floorReal(long double value) {
+    return std::floor(value);
+}
 
 }  // namespace vortel

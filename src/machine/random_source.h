@@ -7,15 +7,21 @@
 namespace vortel {
 
 class RandomSource {
-public:
+  public:
     static constexpr std::uint32_t START_STATE = 0x050000;
+    // The generator's step: x becomes (x * MULTIPLIER + INCREMENT) modulo 2^24.
+    static constexpr std::uint32_t MULTIPLIER = 0xFD43FD;
+    static constexpr std::uint32_t INCREMENT = 0xC39EC3;
+    static constexpr std::uint32_t STATE_MASK = 0xFFFFFF;
     // u in [0, 1).
     float nextRandom();
+    // New middle bits from the bits of `value`; the low 8 bits are kept, so
+    // what follows still depends on the draws made before.
     void reseed(double value);
     std::uint32_t state() const { return x_; }
-    void setState(std::uint32_t x) { x_ = x & 0xFFFFFF; }
+    void setState(std::uint32_t x) { x_ = x & STATE_MASK; }
 
-private:
+  private:
     std::uint32_t x_ = START_STATE;
 };
 
@@ -23,5 +29,8 @@ private:
 std::int16_t roundToInt(long double value);
 // Largest integer not above the value.
 long double floorReal(long double value);
+// Nearest integer as a real, halves to even, whatever the processor's
+// rounding mode; for counts wider than 16 bits (a tone's length).
+long double roundHalfEven(long double value);
 
 }  // namespace vortel

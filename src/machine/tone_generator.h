@@ -12,9 +12,13 @@ namespace vortel {
 class Machine;
 
 class ToneGenerator {
-public:
+  public:
     // One timer period: 1/32 of a tick of the 18.2 Hz system clock.
     static constexpr double PERIOD_SECONDS = 2048.0 / 1193182.0;
+    // The speaker's range; 32767 is above hearing and serves as a rest.
+    static constexpr int MIN_FREQUENCY = 37;
+    static constexpr int MAX_FREQUENCY = 32767;
+    static constexpr long double MAX_TICKS = 65535;
 
     explicit ToneGenerator(Machine& machine);
 
@@ -25,17 +29,26 @@ public:
     void beep();
     // Silence at once: the queue and the sounding tone are dropped.
     void stopAll();
+    // When the last planned tone ends (monotonic seconds); in the past, or
+    // the lowest double, once the speaker is quiet.
+    double soundEnd() const { return lastEnd_; }
 
-private:
-    Machine& machine_;
-    // Filled in by the implementation: the planned timeline.
+  private:
     struct Planned {
         double start = 0;
         double end = 0;
     };
+    // Forget the tones that have ended by `now`.
+    void prune(double now);
+    // Step 4 of playTone: hold the game while the queue is too far ahead.
+    void waitForRoom();
+
+    Machine& machine_;
+    // Never more than three tones are live (one sounding, two waiting).
     static constexpr int MAX_PLANNED = 4;
     Planned planned_[MAX_PLANNED]{};
     int plannedCount_ = 0;
+    double lastEnd_;
 };
 
 }  // namespace vortel

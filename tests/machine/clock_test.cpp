@@ -1,0 +1,77 @@
+#include "machine/clock.h"
+
+#include <gtest/gtest.h>
+
+#include "machine/sim/sim_platform.h"
+
+namespace vortel {
+namespace {
+
+TEST(Clock, SecondsSinceMidnightInHundredthsAsASingle) {
+    const struct {
+        int hour, minute, second, hundredths;
+        float expected;
+    } cases[] = {
+        {0, 0, 0, 0, 0.0F},
+        {0, 0, 1, 5, 1.05F},
+        {12, 0, 0, 50, 43200.5F},
+        // Near midnight a single resolves only 1/128 s.
+        {23, 59, 59, 99, 86399.9921875F},
+    };
+    for (const auto& c : cases) {
+        SimPlatform sim;
+        sim.setTimeOfDay(c.hour, c.minute, c.second, c.hundredths);
+        Clock clock(sim);
+        EXPECT_EQ(clock.secondsSinceMidnight(), c.expected) << c.hour << ":" << c.minute;
+    }
+}
+
+TEST(Clock, ReadsWholeHundredthsOnly) {
+    SimPlatform sim;
+    sim.setTimeOfDay(0, 0, 10, 0);
+    Clock clock(sim);
+    sim.advance(0.0099);
+    EXPECT_EQ(clock.secondsSinceMidnight(), 10.0F);
+    sim.advance(0.0002);
+    EXPECT_EQ(clock.secondsSinceMidnight(), 10.01F);
+}
+
+TEST(Clock, FallsBackToZeroAtMidnight) {
+    SimPlatform sim;
+    sim.setTimeOfDay(23, 59, 59, 99);
+    Clock clock(sim);
+    EXPECT_EQ(clock.secondsSinceMidnight(), 86399.99F);
+    sim.advance(0.011);  // 00:00:00.001
+    EXPECT_EQ(clock.secondsSinceMidnight(), 0.0F);
+    sim.advance(0.01);
+    EXPECT_EQ(clock.secondsSinceMidnight(), 0.01F);
+}
+
+TEST(Clock, TimeTextRoundsTheSecondsAndNeverWrapsTheHours) {
+    const struct {
+        int hour, minute, second, hundredths;
+        const char* expected;
+    } cases[] = {
+        {9, 5, 7, 0, "09:05:07"},     {12, 34, 56, 49, "12:34:56"}, {12, 34, 56, 50, "12:34:57"},
+        {12, 34, 59, 50, "12:35:00"}, {12, 59, 59, 99, "13:00:00"}, {23, 59, 59, 50, "24:00:00"},
+        {0, 0, 0, 49, "00:00:00"},
+    };
+    for (const auto& c : cases) {
+        SimPlatform sim;
+        sim.setTimeOfDay(c.hour, c.minute, c.second, c.hundredths);
+        EXPECT_EQ(Clock(sim).timeText(), c.expected);
+    }
+}
+
+TEST(Clock, DateTextIsMonthDayYear) {
+    SimPlatform sim;
+    LocalTime start;
+    start.year = 2031;
+    start.month = 3;
+    start.day = 7;
+    sim.setStartTime(start);
+    EXPECT_EQ(Clock(sim).dateText(), "03-07-2031");
+}
+
+}  // namespace
+}  // namespace vortel
