@@ -1,22 +1,80 @@
 #include "flow/data_file.h"
 
+#include <string>
+
 #include "machine/machine.h"
 
 namespace vortel {
 
-// TODO(build): not built yet.
+namespace {
+
+constexpr const char* DATA_FILE = "VORTEL.DAT";
+constexpr int DATA_FILE_NUMBER = 1;
+constexpr const char* MARKER_LINE = "<*>";
+// Lines 10 to 14: free text, then the first marker.
+constexpr int LINES_TO_FIRST_MARKER = 5;
+// Lines 40 to 46: free text, then the second marker.
+constexpr int LINES_TO_SECOND_MARKER = 7;
+
+// The cells a game's set-up fills with blank-cell searches: 100 dots, the
+// player and up to 40 gremlins. A maze with fewer blank cells there would
+// leave the search looking for ever.
+constexpr int ROOM_FIRST_ROW = 3;
+constexpr int ROOM_LAST_ROW = 23;
+constexpr int ROOM_FIRST_COLUMN = 3;
+constexpr int ROOM_LAST_COLUMN = 78;
+constexpr int BLANK_CELLS_NEEDED = 100 + 1 + 40;
+
+// Reads `count` whole lines, each replacing the one before; the last stays.
+std::string lastOfLines(Machine& machine, int count) {
+    std::string line;
+    for (int i = 0; i < count; ++i) {
+        line = machine.files.readLine(DATA_FILE_NUMBER);
+    }
+    return line;
+}
+
+bool hasRoomForAGame(const GameState& game) {
+    int blanks = 0;
+    for (int row = ROOM_FIRST_ROW; row <= ROOM_LAST_ROW; ++row) {
+        const std::string& text = game.mazeRows[static_cast<std::size_t>(row)];
+        for (int column = ROOM_FIRST_COLUMN; column <= ROOM_LAST_COLUMN; ++column) {
+            // A short row has no cells past its end, blank or otherwise.
+            if (static_cast<std::size_t>(column) <= text.size() &&
+                text[static_cast<std::size_t>(column) - 1] == static_cast<char>(BLANK_GLYPH)) {
+                ++blanks;
+            }
+        }
+    }
+    return blanks >= BLANK_CELLS_NEEDED;
+}
+
+}  // namespace
+
 void openDataFile(Machine& machine) {
-    (void)machine;
+    machine.files.openFile(DATA_FILE, DATA_FILE_NUMBER, FileMode::Read);
 }
 
 std::string readLogoLine(Machine& machine) {
-    (void)machine;
-    return {};
+    return machine.files.readField(DATA_FILE_NUMBER);
 }
 
 bool loadMaze(GameState& game, Machine& machine) {
-    (void)game;
-    (void)machine;
+    if (lastOfLines(machine, LINES_TO_FIRST_MARKER) != MARKER_LINE) {
+        return false;
+    }
+    for (int row = 1; row <= BOARD_ROWS; ++row) {
+        game.mazeRows[static_cast<std::size_t>(row)] = machine.files.readLine(DATA_FILE_NUMBER);
+    }
+    if (lastOfLines(machine, LINES_TO_SECOND_MARKER) != MARKER_LINE) {
+        return false;
+    }
+    // Refused like a bad marker, with the file left open for the end of the
+    // program to close.
+    if (!hasRoomForAGame(game)) {
+        return false;
+    }
+    machine.files.closeFile(DATA_FILE_NUMBER);
     return true;
 }
 
