@@ -41,8 +41,8 @@ TEST(StatusLine, EachFrameWipesTheLastFramesFields) {
     g.game.score = -12345;
     g.game.power = -32768;
     drawStatusLine(g.game, g.machine);
-    EXPECT_EQ(g.screenRow(1).substr(9, 18), "[ SCORE: %-12,345 ]");
-    EXPECT_EQ(g.screenRow(1).substr(54, 18), "[ POWER: %-32,768 ]");
+    EXPECT_EQ(g.screenRow(1).substr(9, 19), "[ SCORE: %-12,345 ]");
+    EXPECT_EQ(g.screenRow(1).substr(54, 19), "[ POWER: %-32,768 ]");
 
     g.game.score = 1234;
     g.game.power = 32767;
