@@ -3,10 +3,50 @@
 // current directory through POSIX.
 #pragma once
 
+#include <cstddef>
+#include <deque>
+#include <string>
+
+#include "machine/host/audio_output.h"
+#include "machine/host/terminal_display.h"
+#include "machine/platform.h"
+
 namespace vortel {
 
 // Runs the whole program on this computer and returns the exit status.
 // Takes the terminal over, and gives it back on every way out.
 int runOnHost();
+
+// The Platform over a terminal that curses already runs (see runOnHost).
+// Its waits and polls throw HostSignal once an ending signal has come.
+class HostPlatform : public Platform {
+public:
+    HostPlatform(ToneSink& tones, bool unicode);
+
+    double monotonicSeconds() override;
+    LocalTime localTime() override;
+    void idle(double seconds) override;
+
+    void present(const Console& console) override;
+    std::string pollKey() override;
+    void bell() override;
+
+    ToneSink& toneSink() override { return tones_; }
+
+    ReadResult readFile(const std::string& name) override;
+    WriteResult createFile(const std::string& name) override;
+
+private:
+    // Keys typed ahead beyond this many are dropped, as a full PC buffer does.
+    static constexpr std::size_t KEY_BUFFER_SIZE = 64;
+
+    void takeTerminalInput();
+    void checkSignals();
+
+    ToneSink& tones_;
+    TerminalDisplay display_;
+    std::deque<std::string> keys_;
+    const Console* lastConsole_ = nullptr;
+};
 
 }  // namespace vortel

@@ -1,0 +1,95 @@
+#include "machine/host/host_signals.h"
+
+#include <poll.h>
+#include <pthread.h>
+
+#include <cerrno>
+#include <cmath>
+#include <ctime>
+#include <iterator>
+
+namespace vortel {
+
+namespace {
+
+volatile std::sig_atomic_t endingSignal_ = 0;
+volatile std::sig_atomic_t continued_ = 0;
+
+extern "C" void onSignal(int signal) {
+    if (signal == SIGCONT) {
+        continued_ = 1;
+    } else if (endingSignal_ == 0) {
+        endingSignal_ = signal;
+    }
+}
+
+sigset_t watchedSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : SignalWatch::WATCHED) {
+        sigaddset(&set, signal);
+    }
+    return set;
+}
+
+}  // namespace
+
+SignalWatch::SignalWatch() {
+    endingSignal_ = 0;
+    continued_ = 0;
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    // Reads and writes carry on; the waits wake up all the same.
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < std::size(WATCHED); ++i) {
+        sigaction(WATCHED[i], &action, &old_[i]);
+    }
+}
+
+SignalWatch::~SignalWatch() {
+    for (std::size_t i = 0; i < std::size(WATCHED); ++i) {
+        sigaction(WATCHED[i], &old_[i], nullptr);
+    }
+}
+
+int SignalWatch::endingSignal() {
+    return endingSignal_;
+}
+
+bool SignalWatch::takeContinued() {
+    if (continued_ == 0) {
+        return false;
+    }
+    continued_ = 0;
+    return true;
+}
+
+bool SignalWatch::waitForInput(int fd, double seconds) {
+    if (!(seconds > 0)) {
+        seconds = 0;
+    }
+    // Held off between the look at the flag and the sleep, let in during it.
+    sigset_t watched = watchedSet();
+    sigset_t during;
+    pthread_sigmask(SIG_BLOCK, &watched, &during);
+    bool alive = true;
+    if (endingSignal_ == 0) {
+        double whole = std::floor(seconds);
+        timespec timeout{static_cast<time_t>(whole),
+                         static_cast<long>(std::lround((seconds - whole) * 1e9))};
+        if (timeout.tv_nsec >= 1000000000L) {
+            timeout.tv_sec += 1;
+            timeout.tv_nsec -= 1000000000L;
+        }
+        pollfd terminal{fd, POLLIN, 0};
+        if (ppoll(&terminal, 1, &timeout, &during) > 0 &&
+            (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            alive = false;
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &during, nullptr);
+    return alive;
+}
+
+}  // namespace vortel
