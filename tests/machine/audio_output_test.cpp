@@ -1,0 +1,150 @@
+#include "machine/host/audio_output.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vortel {
+namespace {
+
+// Points SDL at one of its drivers that need no sound hardware, for one test.
+class AudioDriver {
+  public:
+    explicit AudioDriver(const char* name, const std::string& file = "") {
+        ::setenv("SDL_AUDIODRIVER", name, 1);
+        if (!file.empty()) {
+            ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        }
+    }
+    ~AudioDriver() {
+        ::unsetenv("SDL_AUDIODRIVER");
+        ::unsetenv("SDL_DISKAUDIOFILE");
+    }
+    AudioDriver(const AudioDriver&) = delete;
+    AudioDriver& operator=(const AudioDriver&) = delete;
+};
+
+void sleepUntil(double monotonic) {
+    const double left = monotonic - hostMonotonicSeconds();
+    if (left > 0) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(left));
+    }
+}
+
+std::vector<float> readSamples(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::copy_n(bytes.data(), samples.size() * sizeof(float),
+                reinterpret_cast<char*>(samples.data()));
+    return samples;
+}
+
+// Stretches of sound, as [first, past-last) sample indexes, split at silences
+// longer than `gap` samples.
+std::vector<std::pair<std::size_t, std::size_t>> soundingStretches(const std::vector<float>& s,
+                                                                   std::size_t gap) {
+    std::vector<std::pair<std::size_t, std::size_t>> stretches;
+    std::size_t quiet = gap;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != 0) {
+            if (quiet >= gap) {
+                stretches.emplace_back(i, i + 1);
+            }
+            stretches.back().second = i + 1;
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    return stretches;
+}
+
+int risingCrossings(const std::vector<float>& s, std::size_t begin, std::size_t end) {
+    int count = 0;
+    for (std::size_t i = begin + 1; i < end; ++i) {
+        if (s[i - 1] < 0 && s[i] >= 0) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+TEST(AudioOutput, PlaysTheTimelineThroughSdlsDiskDriver) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("vortel-audio-" + std::to_string(::getpid()) + ".raw");
+    {
+        AudioDriver driver("disk", file.string());
+        auto output = AudioOutput::open();
+        ASSERT_TRUE(output->audible());
+        ASSERT_GT(output->sampleRate(), 0);
+        const double t0 = hostMonotonicSeconds() + 0.05;
+        output->scheduleTone(1000, t0, t0 + 0.2);
+        output->scheduleTone(1500, t0 + 0.2, t0 + 0.4);
+        output->scheduleTone(32767, t0 + 0.4, t0 + 0.5);  // a rest
+        output->scheduleTone(550, t0 + 0.5, t0 + 0.6);
+        output->scheduleTone(800, t0 + 0.6, t0 + 5.0);
+        sleepUntil(t0 + 0.65);
+        output->stopTones(t0 + 0.65);  // the last tone is cut short
+        sleepUntil(t0 + 0.8);
+        const int rate = output->sampleRate();
+        output.reset();  // closes the device
+
+        const auto samples = readSamples(file);
+        std::filesystem::remove(file);
+        const auto stretches = soundingStretches(samples, static_cast<std::size_t>(rate) / 100);
+        ASSERT_EQ(stretches.size(), 2U);
+        const auto seconds = [rate](std::size_t from, std::size_t to) {
+            return static_cast<double>(to - from) / rate;
+        };
+        // 0.4 s of tones, a rest, then 0.15 s until the stop; each fade adds 0.2 ms.
+        EXPECT_NEAR(seconds(stretches[0].first, stretches[0].second), 0.4, 0.01);
+        EXPECT_NEAR(seconds(stretches[0].second, stretches[1].first), 0.1, 0.01);
+        EXPECT_NEAR(seconds(stretches[1].first, stretches[1].second), 0.15, 0.01);
+
+        // The pitch of each tone, counted over a stretch well inside it.
+        const auto cyclesIn = [&](std::size_t stretch, double from, double length) {
+            const std::size_t begin =
+                stretches[stretch].first + static_cast<std::size_t>(from * rate);
+            return risingCrossings(samples, begin, begin + static_cast<std::size_t>(length * rate));
+        };
+        EXPECT_NEAR(cyclesIn(0, 0.05, 0.1), 100, 1);
+        EXPECT_NEAR(cyclesIn(0, 0.25, 0.1), 150, 1);
+        EXPECT_NEAR(cyclesIn(1, 0.0, 0.1), 55, 1);
+        EXPECT_NEAR(cyclesIn(1, 0.11, 0.03), 24, 1);
+    }
+}
+
+TEST(AudioOutput, NoDeviceGivesASilentSinkAndSaysNothing) {
+    AudioDriver driver("no-such-driver");
+    testing::internal::CaptureStderr();
+    auto output = AudioOutput::open();
+    EXPECT_FALSE(output->audible());
+    EXPECT_EQ(output->sampleRate(), 0);
+    output->scheduleTone(1000, 0.0, 1.0);
+    output->stopTones(0.5);
+    output.reset();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(AudioOutput, OpensAndClosesTheDummyDevice) {
+    AudioDriver driver("dummy");
+    for (int round = 0; round < 2; ++round) {
+        auto output = AudioOutput::open();
+        EXPECT_TRUE(output->audible());
+        output->scheduleTone(1000, hostMonotonicSeconds(), hostMonotonicSeconds() + 0.02);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+}
+
+}  // namespace
+}  // namespace vortel
