@@ -1,0 +1,683 @@
+// Whole games played for thousands of frames on the simulated machine: many
+// gremlins, weak and strong players, random keys. After every frame the Board,
+// the Gremlin table, the counters and the screen must tell the same story.
+//
+// Where the Board and the Gremlin table may part for a while is narrow: a
+// figure that shares a cell with another one (the player stepping diagonally
+// onto a gremlin, two red gremlins after the penalty, a gremlin stepping onto
+// a cell whose figure is already missing) can go missing from the Board when
+// the other leaves or is eaten, and stays missing until it moves. Anything
+// else that leaves a live gremlin off the Board, or a gremlin glyph on it
+// without a live gremlin, is a fault.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/board.h"
+#include "flow/data_file.h"
+#include "flow/game_flow.h"
+#include "flow/game_setup.h"
+#include "support/hand_made_data.h"
+#include "support/sim_game.h"
+
+namespace vortel {
+namespace {
+
+constexpr int LOGO_LINES = 9;
+constexpr std::size_t SLOTS = LAST_GREMLIN_SLOT + 1;
+// A game still going after this many frames is cancelled with Esc.
+constexpr int FRAME_CAP = 700;
+// The game sizes itself from the score of the game before: 4000 gives 40.
+constexpr std::int16_t SCORE_FOR_40_GREMLINS = 4000;
+
+struct Spot {
+    int row = 0;
+    int column = 0;
+    bool operator==(const Spot&) const = default;
+    auto operator<=>(const Spot&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Spot& s) {
+    return out << "(" << s.row << ", " << s.column << ")";
+}
+
+bool isPlayerGlyph(Glyph g) {
+    return g == PLAYER_WEAK_GLYPH || g == PLAYER_GLYPH || g == PLAYER_STRONG_GLYPH;
+}
+bool isGremlinGlyph(Glyph g) {
+    return g == GREMLIN_GLYPH || g == RED_GREMLIN_GLYPH;
+}
+
+Glyph glyphForPower(int power) {
+    if (power < 1) {
+        return PLAYER_WEAK_GLYPH;
+    }
+    return power > 300 ? PLAYER_STRONG_GLYPH : PLAYER_GLYPH;
+}
+
+// Everything the checks of one frame compare with the frame before.
+struct Figures {
+    Spot player;
+    std::array<bool, SLOTS> live{};
+    std::array<Glyph, SLOTS> glyph{};
+    std::array<Spot, SLOTS> at{};
+    std::array<Direction, SLOTS> dir{};
+    std::array<std::string, BOARD_ROWS + 1> board{};
+    int ghostsLeft = 0;
+    int gremlinsLeft = 0;
+    int gremlinCount = 0;
+    int dots = 0;
+
+    Glyph boardAt(Spot s) const {
+        const std::string& row = board[static_cast<std::size_t>(s.row)];
+        return s.column >= 1 && static_cast<std::size_t>(s.column) <= row.size()
+                   ? static_cast<Glyph>(row[static_cast<std::size_t>(s.column) - 1])
+                   : Glyph{0};
+    }
+    // Another live gremlin than `self` stands at `s`.
+    bool otherGremlinAt(Spot s, std::size_t self) const {
+        for (std::size_t t = 1; t < SLOTS; ++t) {
+            if (t != self && live[t] && at[t] == s) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+struct Events {
+    int frames = 0;
+    int games = 0;
+    int eats = 0;
+    int catches = 0;
+    int ghostsWoken = 0;
+    int redsBred = 0;
+    int prizes = 0;
+    int cancels = 0;
+    int endedOutOfGremlins = 0;
+    int endedOutOfPower = 0;
+    int endedOutOfScore = 0;
+    int endedAllPrizes = 0;
+    int mostHiddenAtOnce = 0;
+};
+
+// The star boxes of the set-up: slot, row, middle column.
+constexpr int STAR_BOXES[][3] = {
+    {3, 13, 40}, {6, 13, 8},   {9, 13, 72},  {12, 7, 40},  {15, 7, 56}, {18, 7, 24},  {21, 7, 8},
+    {24, 7, 72}, {27, 19, 40}, {30, 19, 24}, {33, 19, 56}, {36, 19, 8}, {39, 19, 72},
+};
+
+// Screen cells the board does not own: the SCORE and POWER fields, the BEST
+// SCORE field and the speed readout.
+bool screenOnly(int row, int column) {
+    if (row == 1) {
+        return (column >= 10 && column <= 26) || (column >= 55 && column <= 71);
+    }
+    if (row == BOARD_ROWS) {
+        return (column >= 2 && column <= 23) || (column >= 70 && column <= 77);
+    }
+    return false;
+}
+
+class FrameChecker {
+  public:
+    FrameChecker(test::SimGame& g, bool checkScreen) : g_(g), checkScreen_(checkScreen) {}
+
+    // After setUpGame: the state every game starts from.
+    void startGame() {
+        ++events.games;
+        mazePrizes_ = 0;
+        for (int r = 1; r <= BOARD_ROWS; ++r) {
+            for (char c : g_.game.mazeRows[static_cast<std::size_t>(r)]) {
+                const auto glyph = static_cast<Glyph>(c);
+                mazePrizes_ += glyph == PRIZE_GLYPH ? 1 : 0;
+                ASSERT_FALSE(isPlayerGlyph(glyph) || isGremlinGlyph(glyph) ||
+                             glyph == GHOST_GLYPH || glyph == DOT_GLYPH)
+                    << "the maze itself holds a figure's glyph in row " << r;
+            }
+        }
+        boxCells_.clear();
+        for (const auto& box : STAR_BOXES) {
+            if (box[0] <= g_.game.gremlinCount) {
+                boxCells_.insert({{box[1], box[2] - 1}, '('});
+                boxCells_.insert({{box[1], box[2]}, '*'});
+                boxCells_.insert({{box[1], box[2] + 1}, ')'});
+            }
+        }
+        hiddenSlots_.fill(false);
+        playerHidden_ = false;
+        undrawnReds_.clear();
+        before_ = capture();
+        EXPECT_EQ(before_.gremlinsLeft, before_.gremlinCount);
+        EXPECT_EQ(before_.dots, 100);
+        EXPECT_EQ(before_.boardAt(before_.player), PLAYER_WEAK_GLYPH);
+        atSetUp_ = true;
+        check("after the set-up");
+        atSetUp_ = false;
+    }
+
+    // After every frame.
+    void afterFrame(const std::string& where) {
+        ++events.frames;
+        check(where);
+    }
+
+    Events events;
+
+  private:
+    Figures capture() const {
+        const GameState& game = g_.game;
+        Figures f;
+        f.player = {game.playerRow, game.playerCol};
+        for (std::size_t s = 1; s < SLOTS; ++s) {
+            f.live[s] = static_cast<int>(s) <= game.gremlinCount && game.gremlinDir[s] != DIR_DEAD;
+            f.glyph[s] = game.gremlinGlyph[s];
+            f.at[s] = {game.gremlinRow[s], game.gremlinCol[s]};
+            f.dir[s] = game.gremlinDir[s];
+        }
+        f.board = game.boardRows;
+        f.ghostsLeft = game.ghostsLeft;
+        f.gremlinsLeft = game.gremlinsLeft;
+        f.gremlinCount = game.gremlinCount;
+        for (int r = 1; r <= BOARD_ROWS; ++r) {
+            for (char c : game.boardRows[static_cast<std::size_t>(r)]) {
+                f.dots += static_cast<Glyph>(c) == DOT_GLYPH ? 1 : 0;
+            }
+        }
+        return f;
+    }
+
+    static bool inside(Spot s) {
+        return s.row > 1 && s.row < BOARD_ROWS && s.column > 1 && s.column < BOARD_COLUMNS;
+    }
+
+    void check(const std::string& where) {
+        SCOPED_TRACE(where);
+        const Figures now = capture();
+        checkTable(now);
+        checkGremlinsOnBoard(now);
+        checkBoardGlyphs(now);
+        checkPlayer(now);
+        checkCounters(now);
+        if (checkScreen_) {
+            checkScreenAgainstBoard(now);
+        }
+        countEvents(now);
+        before_ = now;
+    }
+
+    // Slots 1..gremlinCount are live or dead, the rest unused; the count of
+    // live ones is gremlinsLeft.
+    void checkTable(const Figures& now) {
+        const GameState& game = g_.game;
+        EXPECT_LE(now.gremlinCount, LAST_GREMLIN_SLOT);
+        EXPECT_GE(now.gremlinCount, before_.gremlinCount) << "gremlinCount fell during a game";
+        int live = 0;
+        for (std::size_t s = 1; s < SLOTS; ++s) {
+            SCOPED_TRACE("slot " + std::to_string(s));
+            if (static_cast<int>(s) > now.gremlinCount) {
+                EXPECT_EQ(game.gremlinGlyph[s], NO_GREMLIN_GLYPH);
+                EXPECT_EQ(game.gremlinDir[s], DIR_NONE);
+            } else if (now.live[s]) {
+                ++live;
+                EXPECT_TRUE(isGremlinGlyph(now.glyph[s])) << "glyph " << int{now.glyph[s]};
+                EXPECT_GE(now.dir[s], DIR_NONE);
+                EXPECT_LE(now.dir[s], DIR_UP_LEFT);
+                EXPECT_TRUE(inside(now.at[s])) << now.at[s];
+            } else {
+                EXPECT_EQ(now.glyph[s], BLANK_GLYPH);
+                EXPECT_EQ(now.at[s], (Spot{1, 1}));
+            }
+        }
+        EXPECT_EQ(now.gremlinsLeft, live) << "gremlinsLeft against the live slots";
+    }
+
+    // Every live slot's glyph stands on the Board at its cell, unless the slot
+    // went missing by sharing its cell, and stays missing until it moves.
+    void checkGremlinsOnBoard(const Figures& now) {
+        int hidden = 0;
+        for (std::size_t s = 1; s < SLOTS; ++s) {
+            if (!now.live[s]) {
+                hiddenSlots_[s] = false;
+                continue;
+            }
+            const Spot at = now.at[s];
+            const Glyph shown = now.boardAt(at);
+            if (shown == now.glyph[s]) {
+                hiddenSlots_[s] = false;
+                continue;
+            }
+            ++hidden;
+            const bool stillMissing = hiddenSlots_[s] && before_.live[s] && before_.at[s] == at &&
+                                      before_.glyph[s] == now.glyph[s];
+            const bool shared = before_.player == at || now.player == at ||
+                                before_.otherGremlinAt(at, s) || now.otherGremlinAt(at, s);
+            EXPECT_TRUE(stillMissing || shared)
+                << "slot " << s << " (glyph " << int{now.glyph[s]} << ") at " << at
+                << " is not on the Board, which holds " << int{shown}
+                << ", and no other figure shared its cell";
+            EXPECT_TRUE(shown == BLANK_GLYPH || shown == GHOST_GLYPH || isPlayerGlyph(shown) ||
+                        isGremlinGlyph(shown))
+                << "a missing gremlin's cell " << at << " holds " << int{shown};
+            hiddenSlots_[s] = true;
+        }
+        events.mostHiddenAtOnce = std::max(events.mostHiddenAtOnce, hidden);
+    }
+
+    // Every gremlin glyph on the Board belongs to a live slot at that cell,
+    // and a player glyph stands only on the player's cell.
+    void checkBoardGlyphs(const Figures& now) {
+        for (int r = 1; r <= BOARD_ROWS; ++r) {
+            const std::string& row = now.board[static_cast<std::size_t>(r)];
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                const Spot at{r, static_cast<int>(i) + 1};
+                const auto glyph = static_cast<Glyph>(row[i]);
+                if (isGremlinGlyph(glyph)) {
+                    bool owned = false;
+                    for (std::size_t s = 1; s < SLOTS; ++s) {
+                        owned = owned || (now.live[s] && now.at[s] == at && now.glyph[s] == glyph);
+                    }
+                    EXPECT_TRUE(owned) << "gremlin glyph " << int{glyph} << " at " << at
+                                       << " belongs to no live slot there";
+                }
+                if (isPlayerGlyph(glyph)) {
+                    EXPECT_EQ(at, now.player) << "a player glyph away from the player";
+                }
+            }
+        }
+    }
+
+    void checkPlayer(const Figures& now) {
+        const GameState& game = g_.game;
+        EXPECT_TRUE(inside(now.player)) << now.player;
+        // The set-up starts every player weak; each step then picks by power.
+        if (!atSetUp_) {
+            EXPECT_EQ(game.playerGlyph, glyphForPower(game.power)) << "power " << game.power;
+        } else {
+            EXPECT_EQ(game.playerGlyph, PLAYER_WEAK_GLYPH);
+        }
+        EXPECT_GE(game.playerDir, DIR_NONE);
+        EXPECT_LE(game.playerDir, DIR_UP_LEFT);
+
+        const Glyph shown = now.boardAt(now.player);
+        const bool caught = now.ghostsLeft > before_.ghostsLeft;
+        const bool moved = now.player != before_.player;
+        if (!isPlayerGlyph(shown)) {
+            const bool stillMissing = playerHidden_ && !moved;
+            const bool shared =
+                before_.otherGremlinAt(now.player, 0) || now.otherGremlinAt(now.player, 0);
+            EXPECT_TRUE(stillMissing || shared)
+                << "the player at " << now.player << " is not on the Board, which holds "
+                << int{shown} << ", and no gremlin shared the cell";
+            EXPECT_TRUE(shown == BLANK_GLYPH || isGremlinGlyph(shown))
+                << "a missing player's cell holds " << int{shown};
+            playerHidden_ = true;
+            return;
+        }
+        // A step writes the glyph just chosen; standing still keeps the old one.
+        if (moved && !caught) {
+            EXPECT_EQ(shown, game.playerGlyph) << "the player stepped to " << now.player;
+        }
+        if (!moved && !caught && !playerHidden_) {
+            EXPECT_EQ(shown, before_.boardAt(now.player))
+                << "the player's glyph changed on the Board without a move";
+        }
+        playerHidden_ = false;
+    }
+
+    void checkCounters(const Figures& now) {
+        const GameState& game = g_.game;
+        int ghosts = 0;
+        int prizes = 0;
+        for (int r = 1; r <= BOARD_ROWS; ++r) {
+            for (char c : now.board[static_cast<std::size_t>(r)]) {
+                ghosts += static_cast<Glyph>(c) == GHOST_GLYPH ? 1 : 0;
+                prizes += static_cast<Glyph>(c) == PRIZE_GLYPH ? 1 : 0;
+            }
+        }
+        EXPECT_GE(now.ghostsLeft, before_.ghostsLeft);
+        EXPECT_LE(now.ghostsLeft - before_.ghostsLeft, 1) << "two catches in one frame";
+        EXPECT_LE(ghosts, now.ghostsLeft) << "more ghosts on the Board than catches";
+        EXPECT_LE(now.dots, before_.dots) << "a dot appeared during play";
+        EXPECT_EQ(game.prizesTaken - 1, mazePrizes_ - prizes) << "prizes taken against the Board";
+        EXPECT_GE(game.frameDelay, 0.0F);
+        for (int r = 1; r <= BOARD_ROWS; ++r) {
+            EXPECT_EQ(now.board[static_cast<std::size_t>(r)].size(),
+                      game.mazeRows[static_cast<std::size_t>(r)].size())
+                << "row " << r << " changed its length";
+        }
+    }
+
+    // The screen mirrors the Board except where a figure's mark outlives it:
+    // the star boxes, a ghost still showing the caught player, and a woken
+    // ghost's red gremlin that has not moved yet.
+    void checkScreenAgainstBoard(const Figures& now) {
+        const Console& console = g_.machine.console;
+        const bool caught = now.ghostsLeft > before_.ghostsLeft;
+        std::set<Spot> undrawn;
+        int faults = 0;
+        for (int r = 1; r <= BOARD_ROWS && faults < 5; ++r) {
+            for (int c = 1; c <= BOARD_COLUMNS && faults < 5; ++c) {
+                if (screenOnly(r, c)) {
+                    continue;
+                }
+                const Spot at{r, c};
+                const Cell& seen = console.cell(r, c);
+                const Glyph board = now.boardAt(at);
+                const int before = faults;
+                auto expect = [&](bool ok, const char* what) {
+                    if (!ok) {
+                        ++faults;
+                        ADD_FAILURE() << "screen " << at << ": byte " << int{seen.byte} << " in "
+                                      << int{seen.foreground} << " on " << int{seen.background}
+                                      << ", Board " << int{board} << ": " << what;
+                    }
+                };
+                const bool catchMark = seen.foreground == 0 && seen.background == 4;
+                if (auto box = boxCells_.find(at);
+                    box != boxCells_.end() && seen.byte == box->second) {
+                    expect(seen.foreground == 9 && seen.background == 0, "star box colours");
+                    continue;
+                }
+                if (board == GHOST_GLYPH) {
+                    expect(catchMark, "a ghost keeps the mark of the catch");
+                    expect(isPlayerGlyph(seen.byte) || seen.byte == BLANK_GLYPH ||
+                               isGremlinGlyph(seen.byte),
+                           "a ghost shows what stood on the caught player's cell");
+                    continue;
+                }
+                if (board == RED_GREMLIN_GLYPH && seen.byte != RED_GREMLIN_GLYPH) {
+                    const bool wasGhost = before_.boardAt(at) == GHOST_GLYPH ||
+                                          undrawnReds_.count(at) > 0 ||
+                                          (caught && before_.player == at);
+                    expect(catchMark && wasGhost,
+                           "only a woken ghost's red gremlin is on the Board before it is drawn");
+                    undrawn.insert(at);
+                    continue;
+                }
+                expect(seen.byte == board, "the screen shows another glyph than the Board");
+                if (faults > before) {
+                    continue;
+                }
+                const bool playerCell = at == now.player;
+                if (board == DOT_GLYPH) {
+                    expect(seen.foreground == 14 && seen.background == 0, "dot colours");
+                } else if (board == GREMLIN_GLYPH && !playerCell) {
+                    expect(seen.foreground == 10 && seen.background == 0, "gremlin colours");
+                } else if (board == RED_GREMLIN_GLYPH && !playerCell) {
+                    expect(seen.foreground == 12 && seen.background == 0, "red gremlin colours");
+                } else if (isPlayerGlyph(board)) {
+                    expect(
+                        (seen.foreground == 15 && (seen.background == 0 || seen.background == 1)) ||
+                            (seen.foreground == 14 && seen.background == 7),
+                        "player colours");
+                } else if (board == WALL_H_GLYPH || board == WALL_V_GLYPH) {
+                    expect(seen.foreground == 7 && seen.background == 0, "wall colours");
+                }
+            }
+        }
+        undrawnReds_ = std::move(undrawn);
+    }
+
+    // Births are slots that came to life, or were eaten and born again in the
+    // frame (a normal gremlin turned red, or a gremlin that changed its cell
+    // and has no heading: a move always leaves one).
+    void countEvents(const Figures& now) {
+        const int catches = now.ghostsLeft - before_.ghostsLeft;
+        int births = 0;
+        for (std::size_t s = 1; s < SLOTS; ++s) {
+            if (!now.live[s]) {
+                continue;
+            }
+            const bool born =
+                !before_.live[s] ||
+                (before_.glyph[s] == GREMLIN_GLYPH && now.glyph[s] != GREMLIN_GLYPH) ||
+                (before_.at[s] != now.at[s] && now.dir[s] == DIR_NONE);
+            if (!born) {
+                continue;
+            }
+            ++births;
+            if (before_.boardAt(now.at[s]) == GHOST_GLYPH) {
+                ++events.ghostsWoken;
+            } else {
+                ++events.redsBred;
+            }
+        }
+        events.catches += catches;
+        events.eats += births - (now.gremlinsLeft - before_.gremlinsLeft);
+        events.prizes += g_.game.prizesTaken > prizesBefore_ ? 1 : 0;
+        prizesBefore_ = g_.game.prizesTaken;
+    }
+
+    test::SimGame& g_;
+    bool checkScreen_;
+    Figures before_;
+    std::array<bool, SLOTS> hiddenSlots_{};
+    bool playerHidden_ = false;
+    std::set<Spot> undrawnReds_;
+    std::map<Spot, char> boxCells_;
+    bool atSetUp_ = false;
+    int mazePrizes_ = 0;
+    int prizesBefore_ = 1;
+};
+
+std::string shippedDataFile() {
+    std::ifstream in(VORTEL_SOURCE_DIR "/data/VORTEL.DAT", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void loadData(test::SimGame& g, const std::string& bytes) {
+    g.sim.files["VORTEL.DAT"] = bytes;
+    openDataFile(g.machine);
+    for (int i = 0; i < LOGO_LINES; ++i) {
+        readLogoLine(g.machine);
+    }
+    ASSERT_TRUE(loadMaze(g.game, g.machine));
+}
+
+struct GameCase {
+    const char* name;
+    bool shippedMaze;
+    // The power carried in; the set-up adds 50 (and -50 gives a player at 0).
+    std::int16_t powerBefore;
+    std::int16_t scoreBefore;
+    std::int16_t soundOn;
+    // Steers for the nearest gremlin half of the time instead of at random.
+    bool chaser = false;
+};
+
+const GameCase GAMES[] = {
+    {"weak player, 40 gremlins", true, -50, SCORE_FOR_40_GREMLINS, 0},
+    {"strong player, 40 gremlins", true, 1000, SCORE_FOR_40_GREMLINS, 0},
+    {"weak player with sound", true, -50, SCORE_FOR_40_GREMLINS, 2},
+    {"player at 150", true, 100, SCORE_FOR_40_GREMLINS, 0},
+    {"weak player in an open box", false, -50, SCORE_FOR_40_GREMLINS, 0},
+    {"strong player in an open box", false, 1000, SCORE_FOR_40_GREMLINS, 0},
+    {"weak player, 20 gremlins", true, -50, 2000, 0},
+    {"weak player again", true, -50, SCORE_FOR_40_GREMLINS, 0},
+    {"player at 350", true, 300, SCORE_FOR_40_GREMLINS, 0},
+    {"weak player in an open box again", false, -50, SCORE_FOR_40_GREMLINS, 0},
+    {"strong chaser, 5 gremlins in an open box", false, 3000, 0, 0, true},
+    {"strong chaser, 40 gremlins in an open box", false, 5000, SCORE_FOR_40_GREMLINS, 0, true},
+    {"weak chaser in an open box", false, -50, SCORE_FOR_40_GREMLINS, 0, true},
+    {"strong chaser, 5 gremlins", true, 3000, 0, 0, true},
+    {"chaser at 250, 40 gremlins", true, 200, SCORE_FOR_40_GREMLINS, 0, true},
+};
+
+// The heading key toward the nearest live gremlin: diagonal unless it lies
+// in the player's row or column.
+std::optional<std::string> keyTowardNearestGremlin(const GameState& game) {
+    int best = 0;
+    int dr = 0;
+    int dc = 0;
+    for (int s = 1; s <= game.gremlinCount; ++s) {
+        const auto i = static_cast<std::size_t>(s);
+        if (game.gremlinDir[i] == DIR_DEAD) {
+            continue;
+        }
+        const int r = game.gremlinRow[i] - game.playerRow;
+        const int c = game.gremlinCol[i] - game.playerCol;
+        const int distance = std::max(std::abs(r), std::abs(c));
+        if (distance > 0 && (best == 0 || distance < best)) {
+            best = distance;
+            dr = (r > 0) - (r < 0);
+            dc = (c > 0) - (c < 0);
+        }
+    }
+    if (best == 0) {
+        return std::nullopt;
+    }
+    // Scan codes by (dr + 1, dc + 1): Home, Up, PgUp / Left, -, Right / End, Down, PgDn.
+    static const int SCANS[3][3] = {{71, 72, 73}, {75, 0, 77}, {79, 80, 81}};
+    return SimPlatform::extendedKey(SCANS[dr + 1][dc + 1]);
+}
+
+// The random player's keys: mostly headings, now and then Del or a speed key,
+// rarely a cancel.
+std::vector<std::string> randomKeys(std::mt19937& keys) {
+    static const int HEADING_SCANS[] = {71, 72, 73, 75, 77, 79, 80, 81};
+    std::vector<std::string> typed;
+    const unsigned roll = keys() % 1000;
+    if (roll < 600) {
+        return typed;  // no key this frame
+    }
+    const int count = roll < 950 ? 1 : 2;  // two keys: only the last counts
+    for (int i = 0; i < count; ++i) {
+        const unsigned kind = keys() % 100;
+        if (kind < 75) {
+            typed.push_back(SimPlatform::extendedKey(HEADING_SCANS[keys() % 8]));
+        } else if (kind < 85) {
+            typed.push_back(SimPlatform::extendedKey(83));  // Del
+        } else if (kind < 92) {
+            static const char* FASTER[] = {"F", "f", "\t"};
+            typed.emplace_back(FASTER[keys() % 3]);
+        } else if (kind < 99) {
+            typed.push_back(keys() % 3 == 0 ? SimPlatform::extendedKey(15)
+                                            : std::string(keys() % 2 ? "S" : "s"));
+        } else if (keys() % 20 == 0) {
+            static const char* CANCELS[] = {"\x1b", "X", "x"};
+            typed.emplace_back(CANCELS[keys() % 3]);
+        } else {
+            typed.emplace_back("q");  // a key that does nothing
+        }
+    }
+    return typed;
+}
+
+Events playLongRun(bool checkScreen) {
+    test::SimGame g;
+    g.sim.setTimeLimit(6 * 3600.0);
+    g.sim.setPollLimit(10000);
+    const std::string shipped = shippedDataFile();
+    EXPECT_FALSE(shipped.empty()) << "data/VORTEL.DAT is missing";
+    const std::string handMade = test::handMadeDataFile();
+    std::mt19937 keys(20261222U);
+    FrameChecker run(g, checkScreen);
+
+    int index = 0;
+    for (const GameCase& c : GAMES) {
+        SCOPED_TRACE(c.name);
+        loadData(g, c.shippedMaze ? shipped : handMade);
+        if (::testing::Test::HasFatalFailure()) {
+            return run.events;
+        }
+        // A fresh seed for every game: the set-up reseeds from the seconds.
+        g.sim.setTimeOfDay(8 + index, 7 * index % 60, 13 * index % 60, 0);
+        ++index;
+        g.game.power = c.powerBefore;
+        g.game.score = c.scoreBefore;
+        g.game.soundOn = c.soundOn;
+        g.game.keyText.clear();
+        setUpGame(g.game, g.machine);
+        run.startGame();
+
+        bool goesOn = true;
+        int frame = 0;
+        while (goesOn) {
+            ++frame;
+            if (frame > FRAME_CAP + 1) {
+                ADD_FAILURE() << "the game did not end after Esc";
+                break;
+            }
+            std::vector<std::string> typed = randomKeys(keys);
+            if (c.chaser && keys() % 2 == 0) {
+                if (auto key = keyTowardNearestGremlin(g.game)) {
+                    typed = {*key};
+                }
+            }
+            if (frame == FRAME_CAP) {
+                typed = {"\x1b"};
+            }
+            for (const std::string& key : typed) {
+                g.sim.typeKey(key);
+            }
+            try {
+                goesOn = playFrame(g.game, g.machine);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "frame " << frame << " threw: " << e.what();
+                return run.events;
+            } catch (const ProgramExit& e) {
+                ADD_FAILURE() << "frame " << frame << " ended the program with " << e.status;
+                return run.events;
+            }
+            run.afterFrame(std::string(c.name) + ", frame " + std::to_string(frame));
+            if (::testing::Test::HasFailure()) {
+                return run.events;
+            }
+        }
+        const GameState& game = g.game;
+        Events& e = run.events;
+        e.cancels += game.keyText == "X" ? 1 : 0;
+        e.endedOutOfGremlins += game.gremlinsLeft <= 0 ? 1 : 0;
+        e.endedOutOfPower += game.power <= -2000 ? 1 : 0;
+        e.endedOutOfScore += game.score <= -2000 ? 1 : 0;
+        e.endedAllPrizes += game.prizesTaken >= 16 ? 1 : 0;
+    }
+    return run.events;
+}
+
+void report(const Events& e, double seconds) {
+    std::cout << "[ long run ] " << e.games << " games, " << e.frames << " frames in " << seconds
+              << " s: " << e.eats << " eaten, " << e.catches << " catches, " << e.ghostsWoken
+              << " ghosts woken, " << e.redsBred << " red gremlins bred, " << e.prizes
+              << " prizes; ends: " << e.cancels << " cancelled, " << e.endedOutOfGremlins
+              << " no gremlins left, " << e.endedOutOfPower << " power, " << e.endedOutOfScore
+              << " score, " << e.endedAllPrizes << " prizes; at most " << e.mostHiddenAtOnce
+              << " gremlins missing from the Board at once\n";
+}
+
+TEST(LongRun, BoardAndGremlinTableAgreeFrameAfterFrame) {
+    const auto start = std::chrono::steady_clock::now();
+    const Events e = playLongRun(false);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    report(e, took.count());
+    EXPECT_GE(e.frames, 3000);
+    // The run is only worth its frames if the rare meetings happened too.
+    EXPECT_GT(e.eats, 0);
+    EXPECT_GT(e.catches, 0);
+    EXPECT_GT(e.ghostsWoken, 0);
+    EXPECT_GT(e.redsBred, 0);
+}
+
+TEST(LongRun, ScreenMirrorsTheBoardFrameAfterFrame) {
+    const Events e = playLongRun(true);
+    EXPECT_GE(e.frames, 3000);
+}
+
+}  // namespace
+}  // namespace vortel
