@@ -213,7 +213,7 @@ TEST_F(ProgramRun, RecordThatCannotBeWrittenEndsWithTheReportAndKeepsTheOldOne) 
         for (int r = 1; r <= 25 && !reported; ++r) {
             if (g.screenRow(r).find("Hit any key to return to system") != std::string::npos) {
                 reported = true;
-                sim.typeKeys(" ");
+                sim.typeKeyAt(sim.now() + 1, " ");  // after the report's pause
             }
         }
     };
