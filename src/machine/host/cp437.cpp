@@ -73,7 +73,7 @@ std::optional<std::uint8_t> cp437ByteOf(char32_t character) {
         return std::nullopt;
     }
     for (int byte = 0x20; byte < 256; ++byte) {
-        if (GLYPHS[static_cast<std::size_t>(byte)] == character) {
+        if (byte != 0x7F && GLYPHS[static_cast<std::size_t>(byte)] == character) {
             return static_cast<std::uint8_t>(byte);
         }
     }

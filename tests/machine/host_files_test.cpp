@@ -1,0 +1,288 @@
+#include "machine/host/host_files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace vortel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "vortel-files-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        // A read-only directory from a test would stop the clean-up.
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir);
+    }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    void put(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+    }
+    std::string contentOf(const std::string& name) const {
+        std::ifstream in(path(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static bool privileged() { return geteuid() == 0; }
+
+    fs::path dir;
+};
+
+TEST_F(HostFiles, ReadsEveryByteOfARegularFile) {
+    std::string bytes("line\r\nzero \0 end \x1A after\xFF", 25);
+    put("VORTEL.DAT", bytes);
+    auto result = readHostFile(path("VORTEL.DAT"));
+    EXPECT_FALSE(result.error.has_value());
+    EXPECT_EQ(result.bytes, bytes);
+
+    put("EMPTY", "");
+    result = readHostFile(path("EMPTY"));
+    EXPECT_FALSE(result.error.has_value());
+    EXPECT_EQ(result.bytes, "");
+}
+
+TEST_F(HostFiles, ReadFailuresAndTheirErrors) {
+    put("plain", "x");
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    fs::create_symlink(dir / "plain", dir / "link");
+    fs::create_symlink(dir / "gone", dir / "dangling");
+    const struct {
+        std::string name;
+        std::optional<ErrorCode> error;
+    } cases[] = {
+        {"missing", ErrorCode::FileNotFound},
+        {"nowhere/VORTEL.DAT", ErrorCode::PathNotFound},
+        {"plain/VORTEL.DAT", ErrorCode::PathNotFound},
+        {"folder", ErrorCode::PathFileAccessError},
+        // A pipe would block the open or the read: refused at once.
+        {"pipe", ErrorCode::PathFileAccessError},
+        {"dangling", ErrorCode::FileNotFound},
+        {"link", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto result = readHostFile(path(c.name));
+        EXPECT_EQ(result.error, c.error) << c.name;
+        EXPECT_EQ(result.bytes, c.error ? "" : "x") << c.name;
+    }
+}
+
+TEST_F(HostFiles, AnUnreadableFileIsPermissionDenied) {
+    if (privileged()) {
+        GTEST_SKIP() << "the superuser reads every file";
+    }
+    put("locked", "secret");
+    fs::permissions(path("locked"), fs::perms::none);
+    EXPECT_EQ(readHostFile(path("locked")).error, ErrorCode::PermissionDenied);
+}
+
+TEST_F(HostFiles, AFileOverTheSizeLimitIsRefused) {
+    // Sparse, so the test writes next to nothing.
+    int fd = open(path("huge").c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(MAX_HOST_FILE_BYTES) + 1), 0);
+    close(fd);
+    EXPECT_EQ(readHostFile(path("huge")).error, ErrorCode::PathFileAccessError);
+
+    fd = open(path("limit").c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(MAX_HOST_FILE_BYTES)), 0);
+    close(fd);
+    auto result = readHostFile(path("limit"));
+    EXPECT_FALSE(result.error.has_value());
+    EXPECT_EQ(result.bytes.size(), MAX_HOST_FILE_BYTES);
+}
+
+TEST_F(HostFiles, ErrnoToGameErrors) {
+    const struct {
+        int error;
+        ErrorCode code;
+    } cases[] = {
+        {ENOTDIR, ErrorCode::PathNotFound},      {EACCES, ErrorCode::PermissionDenied},
+        {EPERM, ErrorCode::PermissionDenied},    {EISDIR, ErrorCode::PathFileAccessError},
+        {EMFILE, ErrorCode::TooManyFiles},       {ENFILE, ErrorCode::TooManyFiles},
+        {EIO, ErrorCode::DiskMediaError},        {ENOSPC, ErrorCode::DiskFull},
+        {EDQUOT, ErrorCode::DiskFull},           {EFBIG, ErrorCode::DiskFull},
+        {ELOOP, ErrorCode::PathFileAccessError}, {EROFS, ErrorCode::PathFileAccessError},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hostFileError(c.error, path("VORTEL.TOP")), c.code) << "errno " << c.error;
+    }
+    // A missing file, or a missing directory on its way.
+    EXPECT_EQ(hostFileError(ENOENT, path("VORTEL.TOP")), ErrorCode::FileNotFound);
+    EXPECT_EQ(hostFileError(ENOENT, "VORTEL.TOP"), ErrorCode::FileNotFound);
+    EXPECT_EQ(hostFileError(ENOENT, path("nowhere/VORTEL.TOP")), ErrorCode::PathNotFound);
+}
+
+TEST_F(HostFiles, TheOldFileStaysUntilCommit) {
+    put("VORTEL.TOP", "old record\r\n");
+    auto created = createHostFile(path("VORTEL.TOP"));
+    ASSERT_FALSE(created.error.has_value());
+    ASSERT_NE(created.writer, nullptr);
+    EXPECT_EQ(created.writer->write("new "), std::nullopt);
+    EXPECT_EQ(created.writer->write("record\r\n"), std::nullopt);
+    EXPECT_EQ(contentOf("VORTEL.TOP"), "old record\r\n");
+    EXPECT_EQ(created.writer->commit(), std::nullopt);
+    EXPECT_EQ(contentOf("VORTEL.TOP"), "new record\r\n");
+    created.writer.reset();
+    EXPECT_EQ(entries(), std::vector<std::string>{"VORTEL.TOP"});
+}
+
+TEST_F(HostFiles, AWriterDroppedWithoutCommitLeavesNothing) {
+    put("VORTEL.TOP", "old");
+    {
+        auto created = createHostFile(path("VORTEL.TOP"));
+        ASSERT_NE(created.writer, nullptr);
+        created.writer->write("half a rec");
+        EXPECT_EQ(entries().size(), 2U) << "the new bytes go to a file beside the target";
+    }
+    EXPECT_EQ(contentOf("VORTEL.TOP"), "old");
+    EXPECT_EQ(entries(), std::vector<std::string>{"VORTEL.TOP"});
+    {
+        auto created = createHostFile(path("NEW.TOP"));
+        ASSERT_NE(created.writer, nullptr);
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{"VORTEL.TOP"});
+}
+
+TEST_F(HostFiles, ANewFileNeverWrittenIsEmptyAfterCommit) {
+    auto created = createHostFile(path("VORTEL.TOP"));
+    ASSERT_NE(created.writer, nullptr);
+    EXPECT_EQ(created.writer->commit(), std::nullopt);
+    EXPECT_TRUE(fs::exists(dir / "VORTEL.TOP"));
+    EXPECT_EQ(contentOf("VORTEL.TOP"), "");
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(dir / "VORTEL.TOP").permissions()), 0644 & ~mask);
+}
+
+TEST_F(HostFiles, AReplacedFileKeepsItsMode) {
+    put("VORTEL.TOP", "old");
+    fs::permissions(path("VORTEL.TOP"), fs::perms::owner_read | fs::perms::owner_write);
+    auto created = createHostFile(path("VORTEL.TOP"));
+    ASSERT_NE(created.writer, nullptr);
+    created.writer->write("new");
+    ASSERT_EQ(created.writer->commit(), std::nullopt);
+    EXPECT_EQ(fs::status(dir / "VORTEL.TOP").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(HostFiles, ASymbolicLinkKeepsPointingAtTheNewContent) {
+    fs::create_directory(dir / "saves");
+    put("saves/record", "old");
+    // A relative link, resolved from the link's own directory.
+    fs::create_directory(dir / "game");
+    fs::create_symlink("../saves/record", dir / "game" / "VORTEL.TOP");
+    auto created = createHostFile(path("game/VORTEL.TOP"));
+    ASSERT_FALSE(created.error.has_value());
+    created.writer->write("new");
+    ASSERT_EQ(created.writer->commit(), std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(dir / "game" / "VORTEL.TOP"));
+    EXPECT_EQ(contentOf("saves/record"), "new");
+    EXPECT_EQ(contentOf("game/VORTEL.TOP"), "new");
+
+    // A link to a file not there yet creates that file.
+    fs::create_symlink(dir / "saves" / "fresh", dir / "FRESH.TOP");
+    created = createHostFile(path("FRESH.TOP"));
+    ASSERT_NE(created.writer, nullptr);
+    created.writer->write("first");
+    ASSERT_EQ(created.writer->commit(), std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(dir / "FRESH.TOP"));
+    EXPECT_EQ(contentOf("saves/fresh"), "first");
+}
+
+TEST_F(HostFiles, CreateFailuresAndTheirErrors) {
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    fs::create_symlink("loop", dir / "loop");
+    const struct {
+        std::string name;
+        ErrorCode error;
+    } cases[] = {
+        {"nowhere/VORTEL.TOP", ErrorCode::PathNotFound},
+        {"folder", ErrorCode::PathFileAccessError},
+        {"pipe", ErrorCode::PathFileAccessError},
+        {"loop", ErrorCode::PathFileAccessError},
+    };
+    for (const auto& c : cases) {
+        auto created = createHostFile(path(c.name));
+        EXPECT_EQ(created.error, c.error) << c.name;
+        EXPECT_EQ(created.writer, nullptr) << c.name;
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+}
+
+TEST_F(HostFiles, AReadOnlyDirectoryIsPermissionDenied) {
+    if (privileged()) {
+        GTEST_SKIP() << "the superuser writes every directory";
+    }
+    fs::create_directory(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    auto created = createHostFile(path("locked/VORTEL.TOP"));
+    EXPECT_EQ(created.error, ErrorCode::PermissionDenied);
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+}
+
+// A file-size limit makes the disk look full part-way through a write.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(HostFiles, AFullDiskIsReportedAndLeavesTheOldFile) {
+    put("VORTEL.TOP", "old record");
+    {
+        auto created = createHostFile(path("VORTEL.TOP"));
+        ASSERT_NE(created.writer, nullptr);
+        FileSizeLimit limit(8);
+        EXPECT_EQ(created.writer->write("0123"), std::nullopt);
+        EXPECT_EQ(created.writer->write("456789"), ErrorCode::DiskFull);
+        // Once failed, the file stays failed and is never put in place.
+        EXPECT_EQ(created.writer->write("x"), ErrorCode::DiskFull);
+        EXPECT_EQ(created.writer->commit(), ErrorCode::DiskFull);
+    }
+    EXPECT_EQ(contentOf("VORTEL.TOP"), "old record");
+    EXPECT_EQ(entries(), std::vector<std::string>{"VORTEL.TOP"});
+}
+
+}  // namespace
+}  // namespace vortel
