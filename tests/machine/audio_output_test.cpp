@@ -136,13 +136,12 @@ TEST(AudioOutput, NoDeviceGivesASilentSinkAndSaysNothing) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST(AudioOutput, OpensAndClosesTheDummyDevice) {
+TEST(AudioOutput, SdlsDummyDriverCountsAsNoDevice) {
     AudioDriver driver("dummy");
     for (int round = 0; round < 2; ++round) {
         auto output = AudioOutput::open();
-        EXPECT_TRUE(output->audible());
+        EXPECT_FALSE(output->audible());
         output->scheduleTone(1000, hostMonotonicSeconds(), hostMonotonicSeconds() + 0.02);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
 }
 

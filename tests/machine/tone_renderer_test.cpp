@@ -206,5 +206,83 @@ TEST(ToneRenderer, ForgetsTonesLongOver) {
               static_cast<std::size_t>(ToneRenderer::HISTORY_SECONDS / 0.01) + 2);
 }
 
+// A device that asks for blocks of 240 frames at 48 kHz, on a schedule of asking times.
+struct Asking {
+    double now;
+    double start;
+};
+constexpr std::size_t BLOCK = 240;
+constexpr double BLOCK_SECONDS = BLOCK / RATE;
+
+std::vector<Asking> placeAll(const std::vector<double>& times) {
+    BlockPlacement placement;
+    std::vector<Asking> placed;
+    for (double now : times) {
+        placed.push_back({now, placement.place(now, BLOCK, RATE)});
+    }
+    return placed;
+}
+
+// Each block starts where the one before it ended, and shows only timeline
+// that had passed when it was asked for.
+void expectEvenAndBehind(const std::vector<Asking>& placed, std::size_t from, double maxLag) {
+    for (std::size_t k = from; k < placed.size(); ++k) {
+        if (k > from) {
+            EXPECT_NEAR(placed[k].start, placed[k - 1].start + BLOCK_SECONDS, 1e-9) << k;
+        }
+        const double end = placed[k].start + BLOCK_SECONDS;
+        EXPECT_LE(end, placed[k].now + 1e-9) << k;
+        EXPECT_GE(end, placed[k].now - maxLag) << k;
+    }
+}
+
+TEST(BlockPlacement, LateWakeUpsDoNotMoveTheTimeline) {
+    std::vector<double> times;
+    for (int k = 0; k < 2000; ++k) {
+        const double late = (k * 7919 % 13) * 1e-4;  // 0 to 1.2 ms, first on time
+        times.push_back(100.0 + k * BLOCK_SECONDS + late);
+    }
+    expectEvenAndBehind(placeAll(times), 0, 1.3e-3);
+}
+
+TEST(BlockPlacement, ADeviceTakingManyBlocksAtOnceStaysOnTheTimeline) {
+    std::vector<double> times;
+    for (int burst = 0; burst < 100; ++burst) {
+        for (int k = 0; k < 16; ++k) {  // 16 blocks at once, about every 80 ms
+            times.push_back(50.0 + burst * 16 * BLOCK_SECONDS + k * 1e-5);
+        }
+    }
+    const auto placed = placeAll(times);
+    // After the first burst has shown the device's rhythm.
+    expectEvenAndBehind(placed, 16, 17 * BLOCK_SECONDS);
+}
+
+TEST(BlockPlacement, FollowsADeviceClockThatRunsFastOrSlow) {
+    for (double speed : {0.9999, 1.0001}) {
+        std::vector<double> times;
+        for (int k = 0; k < 20000; ++k) {  // 100 s of sound
+            times.push_back(k * BLOCK_SECONDS * speed);
+        }
+        const auto placed = placeAll(times);
+        for (const Asking& block : placed) {
+            const double end = block.start + BLOCK_SECONDS;
+            ASSERT_LE(end, block.now + 1e-9) << speed;
+            ASSERT_GE(end, block.now - 1e-3) << speed;
+        }
+    }
+}
+
+TEST(BlockPlacement, AStallPinsTheTimelineAfresh) {
+    std::vector<double> times;
+    for (int k = 0; k < 10; ++k) {
+        times.push_back(k * BLOCK_SECONDS);
+    }
+    times.push_back(3.0);  // the machine slept
+    times.push_back(3.0 + BLOCK_SECONDS);
+    const auto placed = placeAll(times);
+    EXPECT_NEAR(placed[10].start, 3.0 - BLOCK_SECONDS, 1e-9);
+    EXPECT_NEAR(placed[11].start, 3.0, 1e-9);
+}
+
 }  // namespace
 }  // namespace vortel

@@ -4,10 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "machine/host/tone_renderer.h"
@@ -24,13 +23,6 @@ namespace {
 constexpr int WANTED_RATE = 48000;
 // A small block keeps the sound close behind the game: 5 ms a block.
 constexpr Uint16 WANTED_FRAMES = 240;
-// How much slower than the monotonic clock the device's clock may run
-// before the timeline slips; real devices are off by a few parts a million.
-constexpr double DRIFT_ALLOWANCE = 2e-3;
-// A jump this large in when the device asks for sound is a stall (the
-// machine slept, the device hung), not jitter: start the timeline afresh.
-constexpr double STALL_SECONDS = 0.5;
-
 // SDL and the sound libraries below it print to standard error while a
 // device is looked for, opened and closed; on the game's terminal that would
 // garble the screen, so their messages go nowhere for the length of this guard.
@@ -128,43 +120,17 @@ class SdlOutput final : public AudioOutput {
                                             static_cast<std::size_t>(bytes) / sizeof(float));
     }
 
-    // Which stretch of the timeline a block of samples shows. The block
-    // asked for now is heard once the device has played what it holds; it
-    // shows the stretch that ended at the moment of asking, so every tone
-    // the game has planned by then is complete in it, and a tone is heard
-    // one block plus the device's own buffer after the game planned it.
-    // The asking times jitter (late wake-ups, devices that take several
-    // blocks at once) while the samples flow at an even rate, so the
-    // timeline is pinned by the earliest asking seen; a late call changes
-    // nothing.
     void fill(float* out, std::size_t frames) {
-        const double now = hostMonotonicSeconds();
-        const double rate = rate_;
-        const double played = static_cast<double>(framesRendered_) / rate;
-        const double blockSeconds = static_cast<double>(frames) / rate;
-        const double origin = now - played;
-        if (!pinned_ || origin > origin_ + STALL_SECONDS) {
-            origin_ = origin;
-            pinned_ = true;
-        } else {
-            origin_ = std::min(origin_ + DRIFT_ALLOWANCE * blockSeconds, origin);
-        }
-        const double blockStart = origin_ + played - blockSeconds;
-        {
-            std::lock_guard lock(mutex_);
-            renderer_.render(out, frames, blockStart, rate);
-        }
-        framesRendered_ += frames;
+        const double start = placement_.place(hostMonotonicSeconds(), frames, rate_);
+        std::lock_guard lock(mutex_);
+        renderer_.render(out, frames, start, rate_);
     }
 
     SDL_AudioDeviceID device_ = 0;
     int rate_ = 0;
     std::mutex mutex_;
-    ToneRenderer renderer_;  // under mutex_
-    // Touched only by the device's thread.
-    std::uint64_t framesRendered_ = 0;
-    double origin_ = 0;
-    bool pinned_ = false;
+    ToneRenderer renderer_;     // under mutex_
+    BlockPlacement placement_;  // the device's thread only
 };
 
 }  // namespace
@@ -175,6 +141,13 @@ std::unique_ptr<AudioOutput> AudioOutput::open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_LogSetOutputFunction(&discardLog, nullptr);
     if (SDL_Init(SDL_INIT_AUDIO) != 0) {
+        SDL_Quit();
+        return std::make_unique<SilentOutput>();
+    }
+    // SDL's dummy driver makes no sound, and closing its device frees memory
+    // it never allocated (SDL 2.26 aborts at exit): it counts as no device.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver == nullptr || std::strcmp(driver, "dummy") == 0) {
         SDL_Quit();
         return std::make_unique<SilentOutput>();
     }

@@ -92,4 +92,31 @@ void ToneRenderer::render(float* out, std::size_t frames, double startTime, doub
     }
 }
 
+void BlockPlacement::pin(double origin, double now) {
+    origin_ = origin;
+    windowStart_ = now;
+    windowEarliest_ = origin;
+    pinned_ = true;
+}
+
+double BlockPlacement::place(double now, std::size_t frames, double sampleRate) {
+    const double played = static_cast<double>(framesPlaced_) / sampleRate;
+    const double origin = now - played;
+    if (!pinned_ || origin > origin_ + STALL_SECONDS) {
+        pin(origin, now);
+    } else if (now - windowStart_ >= WINDOW_SECONDS && windowEarliest_ > origin_) {
+        pin(std::min(windowEarliest_, origin), now);
+    } else {
+        if (now - windowStart_ >= WINDOW_SECONDS) {
+            windowStart_ = now;
+            windowEarliest_ = origin;
+        }
+        // A device that asks earlier than ever runs ahead: follow it at once.
+        origin_ = std::min(origin_, origin);
+        windowEarliest_ = std::min(windowEarliest_, origin);
+    }
+    framesPlaced_ += frames;
+    return origin_ + played - static_cast<double>(frames) / sampleRate;
+}
+
 }  // namespace vortel

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace vortel {
@@ -50,6 +51,41 @@ class ToneRenderer {
     double phase_ = 0;      // where in its cycle the wave is, 0 to 1
     double frequency_ = 0;  // of the sound now heard or fading out
     double gain_ = 0;       // 0 silent, 1 full; moves by the ramp
+};
+
+// Places the blocks of samples a sound device asks for on the timeline.
+//
+// A block asked for now is heard once the device has played what it holds.
+// It shows the stretch of the timeline that ended at the moment of asking,
+// so every tone the game has planned by then is complete in it, and a tone
+// is heard one block plus the device's own buffer after the game planned it.
+// The asking times jitter (late wake-ups, devices that take several blocks
+// at once) while the samples flow at an even rate, so the timeline is pinned
+// by the earliest asking seen and a late call changes nothing: the blocks
+// follow one another on the timeline without gap or overlap.
+class BlockPlacement {
+  public:
+    // When every asking of this long came later than the pin, the device's
+    // clock runs slower than the monotonic one: the pin moves up to the
+    // earliest of them. Sound cards are off by parts in a million, so the
+    // move is a few microseconds.
+    static constexpr double WINDOW_SECONDS = 1.0;
+    // A jump this large in when the device asks is a stall (the machine
+    // slept, the device hung), not jitter: the timeline is pinned afresh at once.
+    static constexpr double STALL_SECONDS = 0.5;
+
+    // The timeline time of the first sample of a block of `frames` samples
+    // that the device asks for at monotonic time `now`.
+    double place(double now, std::size_t frames, double sampleRate);
+
+  private:
+    void pin(double origin, double now);
+
+    std::uint64_t framesPlaced_ = 0;
+    bool pinned_ = false;
+    double origin_ = 0;  // the monotonic time of sample 0, as pinned
+    double windowStart_ = 0;
+    double windowEarliest_ = 0;  // the earliest origin seen in this window
 };
 
 }  // namespace vortel
