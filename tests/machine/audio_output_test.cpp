@@ -107,6 +107,9 @@ TEST(AudioOutput, PlaysTheTimelineThroughSdlsDiskDriver) {
             return static_cast<double>(to - from) / rate;
         };
         // 0.4 s of tones, a rest, then 0.15 s until the stop; each fade adds 0.2 ms.
+        // The device started at the open, so the first tone, 50 ms later on
+        // the timeline, is heard about one 5 ms block after that.
+        EXPECT_NEAR(seconds(0, stretches[0].first), 0.055, 0.01);
         EXPECT_NEAR(seconds(stretches[0].first, stretches[0].second), 0.4, 0.01);
         EXPECT_NEAR(seconds(stretches[0].second, stretches[1].first), 0.1, 0.01);
         EXPECT_NEAR(seconds(stretches[1].first, stretches[1].second), 0.15, 0.01);
