@@ -43,7 +43,11 @@ SignalWatch::SignalWatch() {
     // Reads and writes carry on; the waits wake up all the same.
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < std::size(WATCHED); ++i) {
-        sigaction(WATCHED[i], &action, &old_[i]);
+        sigaction(WATCHED[i], nullptr, &old_[i]);
+        // A signal ignored from the start (nohup's hang-up) stays ignored.
+        if (old_[i].sa_handler != SIG_IGN) {
+            sigaction(WATCHED[i], &action, nullptr);
+        }
     }
 }
 

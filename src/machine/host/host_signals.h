@@ -10,7 +10,8 @@ namespace vortel {
 class SignalWatch {
 public:
     // Catches SIGINT, SIGTERM, SIGHUP and SIGQUIT (to end) and SIGCONT (to
-    // repaint), keeping the actions they had.
+    // repaint), keeping the actions they had; one ignored when the program
+    // started stays ignored.
     SignalWatch();
     ~SignalWatch();  // puts the old actions back
     SignalWatch(const SignalWatch&) = delete;

@@ -1,0 +1,162 @@
+# Shared helpers for the end-to-end checks: the real program in a private
+# tmux server with an 80x25 window, in a fresh play directory.
+#
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_init "$@"                 # VORTEL_BINARY SOURCE_DIR
+#   e2e_start [ENV=VALUE ...]     # the game in the window, with a copy of the data file
+#   e2e_wait_for "text" [secs]    # until the window shows the text
+#   e2e_keys KEY ...              # tmux send-keys
+#   e2e_wait_exit [secs]          # until the game has ended; sets E2E_STATUS
+#
+# The game runs as `sh -c 'echo $$ > pid; exec vortel'` inside a small
+# script that notes `stty -g` before and after, the exit status and the
+# standard error, then keeps the window open for inspection.
+
+set -euo pipefail
+
+E2E_STATUS=
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${E2E_SOCKET:-}" ] && e2e_tmux has-session 2>/dev/null; then
+        echo "--- the window showed:" >&2
+        e2e_tmux capture-pane -p -t game >&2 || true
+    fi
+    exit 1
+}
+
+e2e_init() {
+    VORTEL=${1:?usage: $0 VORTEL_BINARY SOURCE_DIR}
+    SOURCE_DIR=${2:?usage: $0 VORTEL_BINARY SOURCE_DIR}
+    command -v tmux >/dev/null || fail "tmux is needed for the terminal checks"
+    [ -x "$VORTEL" ] || fail "no program at $VORTEL"
+    E2E_SOCKET=vortel-$$
+    E2E_DIR=$(mktemp -d)
+    PLAY=$E2E_DIR/play
+    mkdir "$PLAY"
+    trap e2e_cleanup EXIT
+}
+
+e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
+
+e2e_cleanup() {
+    e2e_tmux kill-server 2>/dev/null || true
+    rm -rf "$E2E_DIR"
+}
+
+# The play directory gets the shipped data file unless told otherwise.
+e2e_copy_data() { cp "$SOURCE_DIR/data/VORTEL.DAT" "$PLAY/VORTEL.DAT"; }
+
+# Starts the game; arguments are extra environment settings for it
+# (LANG=C.UTF-8 is the default locale, TERM the window's own).
+e2e_start() {
+    local settings="LANG=C.UTF-8 LC_ALL=C.UTF-8"
+    local s
+    for s in "$@"; do settings="$settings $(printf '%q' "$s")"; done
+    cat > "$E2E_DIR/run.sh" <<SCRIPT
+trap : INT TERM HUP QUIT
+cd $(printf '%q' "$PLAY")
+stty -g > $E2E_DIR/stty.before
+env $settings sh -c 'echo \$\$ > $E2E_DIR/pid; exec $(printf '%q' "$VORTEL")' 2> $E2E_DIR/stderr
+echo \$? > $E2E_DIR/status.tmp
+stty -g > $E2E_DIR/stty.after
+mv $E2E_DIR/status.tmp $E2E_DIR/status
+exec sleep 600
+SCRIPT
+    e2e_tmux new-session -d -s game -x 80 -y 25 "sh $E2E_DIR/run.sh"
+    local i
+    for i in $(seq 100); do
+        [ -s "$E2E_DIR/pid" ] && return 0
+        sleep 0.05
+    done
+    fail "the game did not start"
+}
+
+e2e_pid() { cat "$E2E_DIR/pid"; }
+
+e2e_screen() { e2e_tmux capture-pane -p -t game; }
+e2e_screen_colours() { e2e_tmux capture-pane -p -e -t game; }
+e2e_pane() { e2e_tmux display -p -t game "$1"; }
+
+e2e_keys() { e2e_tmux send-keys -t game "$@"; }
+
+e2e_wait_for() {
+    local text=$1 seconds=${2:-10}
+    local deadline=$((SECONDS + seconds))
+    while [ $SECONDS -le $deadline ]; do
+        if e2e_screen | grep -qF -- "$text"; then return 0; fi
+        sleep 0.1
+    done
+    fail "the window never showed '$text' within ${seconds}s"
+}
+
+e2e_wait_exit() {
+    local seconds=${1:-10}
+    local deadline=$((SECONDS + seconds))
+    while [ $SECONDS -le $deadline ]; do
+        if [ -s "$E2E_DIR/status" ]; then
+            E2E_STATUS=$(cat "$E2E_DIR/status")
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "the game did not end within ${seconds}s"
+}
+
+e2e_stderr() { cat "$E2E_DIR/stderr"; }
+
+# After the end: the terminal's modes as before, the cursor shown, the
+# normal screen back.
+e2e_check_terminal_restored() {
+    cmp -s "$E2E_DIR/stty.before" "$E2E_DIR/stty.after" ||
+        fail "terminal modes changed: $(cat "$E2E_DIR/stty.before") -> $(cat "$E2E_DIR/stty.after")"
+    [ "$(e2e_pane '#{cursor_flag}')" = 1 ] || fail "the cursor was left hidden"
+    [ "$(e2e_pane '#{alternate_on}')" = 0 ] || fail "the alternate screen was left on"
+}
+
+# Process times (user + system) of a running process, in clock ticks.
+e2e_cpu_ticks() {
+    awk '{ print $14 + $15 }' "/proc/$1/stat"
+}
+
+# The colours in force at row ROW, column COLUMN (both from 1) of the
+# window, as "fg=N bg=N" in the terminal's 256-colour numbers (-1 for the
+# terminal's default) with " bold" and " blink" when set.
+e2e_style_at() {
+    e2e_screen_colours | python3 -c '
+import re, sys
+row, column = int(sys.argv[1]), int(sys.argv[2])
+state = {"fg": -1, "bg": -1, "bold": False, "blink": False}
+def apply(params):
+    codes = [int(p) if p else 0 for p in params.split(";")] if params else [0]
+    i = 0
+    while i < len(codes):
+        c = codes[i]
+        if c == 0: state.update(fg=-1, bg=-1, bold=False, blink=False)
+        elif c == 1: state["bold"] = True
+        elif c == 22: state["bold"] = False
+        elif c == 5: state["blink"] = True
+        elif c == 25: state["blink"] = False
+        elif 30 <= c <= 37: state["fg"] = c - 30
+        elif 90 <= c <= 97: state["fg"] = c - 90 + 8
+        elif c == 39: state["fg"] = -1
+        elif 40 <= c <= 47: state["bg"] = c - 40
+        elif 100 <= c <= 107: state["bg"] = c - 100 + 8
+        elif c == 49: state["bg"] = -1
+        elif c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
+            state["fg" if c == 38 else "bg"] = codes[i + 2]; i += 2
+        i += 1
+# Colours carry over from line to line in the capture.
+lines = sys.stdin.read().split("\n")
+for number, text in enumerate(lines[:row], start=1):
+    col = 0
+    for m in re.finditer(r"\x1b\[([0-9;]*)m|(.)", text):
+        if m.group(2) is None:
+            apply(m.group(1)); continue
+        col += 1
+        if number == row and col == column: break
+out = "fg=%d bg=%d" % (state["fg"], state["bg"])
+if state["bold"]: out += " bold"
+if state["blink"]: out += " blink"
+print(out)
+' "$1" "$2"
+}
