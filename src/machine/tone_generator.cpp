@@ -98,9 +98,8 @@ void ToneGenerator::playTone(int frequency, float ticks) {
 
 void ToneGenerator::beep() {
     Platform& platform = machine_.platform();
-    for (double now = platform.monotonicSeconds(); now < lastEnd_;
-         now = platform.monotonicSeconds()) {
-        machine_.idle(lastEnd_ - now);
+    while (platform.monotonicSeconds() < lastEnd_) {
+        machine_.idle(lastEnd_ - platform.monotonicSeconds());
     }
     platform.bell();
 }
