@@ -98,8 +98,12 @@ void ToneGenerator::playTone(int frequency, float ticks) {
 
 void ToneGenerator::beep() {
     Platform& platform = machine_.platform();
-    while (platform.monotonicSeconds() < lastEnd_) {
-        machine_.idle(lastEnd_ - platform.monotonicSeconds());
+    for (;;) {
+        const double left = lastEnd_ - platform.monotonicSeconds();
+        if (left <= 0) {
+            break;
+        }
+        machine_.idle(left);
     }
     platform.bell();
 }
