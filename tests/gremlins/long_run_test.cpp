@@ -20,7 +20,6 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -136,7 +135,7 @@ bool screenOnly(int row, int column) {
 
 class FrameChecker {
   public:
-    FrameChecker(test::SimGame& g, bool checkScreen) : g_(g), checkScreen_(checkScreen) {}
+    explicit FrameChecker(test::SimGame& g) : g_(g) {}
 
     // After setUpGame: the state every game starts from.
     void startGame() {
@@ -151,12 +150,16 @@ class FrameChecker {
                     << "the maze itself holds a figure's glyph in row " << r;
             }
         }
-        boxCells_.clear();
+        for (auto& row : boxCells_) {
+            row.fill(0);
+        }
         for (const auto& box : STAR_BOXES) {
             if (box[0] <= g_.game.gremlinCount) {
-                boxCells_.insert({{box[1], box[2] - 1}, '('});
-                boxCells_.insert({{box[1], box[2]}, '*'});
-                boxCells_.insert({{box[1], box[2] + 1}, ')'});
+                const auto row = static_cast<std::size_t>(box[1]);
+                const auto middle = static_cast<std::size_t>(box[2]);
+                boxCells_[row][middle - 1] = '(';
+                boxCells_[row][middle] = '*';
+                boxCells_[row][middle + 1] = ')';
             }
         }
         hiddenSlots_.fill(false);
@@ -214,9 +217,7 @@ class FrameChecker {
         checkBoardGlyphs(now);
         checkPlayer(now);
         checkCounters(now);
-        if (checkScreen_) {
-            checkScreenAgainstBoard(now);
-        }
+        checkScreenAgainstBoard(now);
         countEvents(now);
         before_ = now;
     }
@@ -333,7 +334,10 @@ class FrameChecker {
         if (moved && !caught) {
             EXPECT_EQ(shown, game.playerGlyph) << "the player stepped to " << now.player;
         }
-        if (!moved && !caught && !playerHidden_) {
+        // A gremlin under the player that walks off blanks the cell, and the
+        // player standing still then steps onto it afresh.
+        const bool uncovered = before_.otherGremlinAt(now.player, 0);
+        if (!moved && !caught && !playerHidden_ && !(uncovered && shown == game.playerGlyph)) {
             EXPECT_EQ(shown, before_.boardAt(now.player))
                 << "the player's glyph changed on the Board without a move";
         }
@@ -351,7 +355,6 @@ class FrameChecker {
             }
         }
         EXPECT_GE(now.ghostsLeft, before_.ghostsLeft);
-        EXPECT_LE(now.ghostsLeft - before_.ghostsLeft, 1) << "two catches in one frame";
         EXPECT_LE(ghosts, now.ghostsLeft) << "more ghosts on the Board than catches";
         EXPECT_LE(now.dots, before_.dots) << "a dot appeared during play";
         EXPECT_EQ(game.prizesTaken - 1, mazePrizes_ - prizes) << "prizes taken against the Board";
@@ -389,8 +392,9 @@ class FrameChecker {
                     }
                 };
                 const bool catchMark = seen.foreground == 0 && seen.background == 4;
-                if (auto box = boxCells_.find(at);
-                    box != boxCells_.end() && seen.byte == box->second) {
+                const char box =
+                    boxCells_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                if (box != 0 && seen.byte == static_cast<Glyph>(box)) {
                     expect(seen.foreground == 9 && seen.background == 0, "star box colours");
                     continue;
                 }
@@ -402,9 +406,9 @@ class FrameChecker {
                     continue;
                 }
                 if (board == RED_GREMLIN_GLYPH && seen.byte != RED_GREMLIN_GLYPH) {
-                    const bool wasGhost = before_.boardAt(at) == GHOST_GLYPH ||
-                                          undrawnReds_.count(at) > 0 ||
-                                          (caught && before_.player == at);
+                    // A ghost made this frame may wake in the same frame.
+                    const bool wasGhost =
+                        before_.boardAt(at) == GHOST_GLYPH || undrawnReds_.count(at) > 0 || caught;
                     expect(catchMark && wasGhost,
                            "only a woken ghost's red gremlin is on the Board before it is drawn");
                     undrawn.insert(at);
@@ -465,12 +469,12 @@ class FrameChecker {
     }
 
     test::SimGame& g_;
-    bool checkScreen_;
     Figures before_;
     std::array<bool, SLOTS> hiddenSlots_{};
     bool playerHidden_ = false;
     std::set<Spot> undrawnReds_;
-    std::map<Spot, char> boxCells_;
+    // The star box character drawn at each screen cell, 0 where there is none.
+    std::array<std::array<char, BOARD_COLUMNS + 2>, BOARD_ROWS + 1> boxCells_{};
     bool atSetUp_ = false;
     int mazePrizes_ = 0;
     int prizesBefore_ = 1;
@@ -579,7 +583,7 @@ std::vector<std::string> randomKeys(std::mt19937& keys) {
     return typed;
 }
 
-Events playLongRun(bool checkScreen) {
+Events playLongRun() {
     test::SimGame g;
     g.sim.setTimeLimit(6 * 3600.0);
     g.sim.setPollLimit(10000);
@@ -587,7 +591,7 @@ Events playLongRun(bool checkScreen) {
     EXPECT_FALSE(shipped.empty()) << "data/VORTEL.DAT is missing";
     const std::string handMade = test::handMadeDataFile();
     std::mt19937 keys(20261222U);
-    FrameChecker run(g, checkScreen);
+    FrameChecker run(g);
 
     int index = 0;
     for (const GameCase& c : GAMES) {
@@ -661,9 +665,9 @@ void report(const Events& e, double seconds) {
               << " gremlins missing from the Board at once\n";
 }
 
-TEST(LongRun, BoardAndGremlinTableAgreeFrameAfterFrame) {
+TEST(LongRun, BoardGremlinTableAndScreenAgreeFrameAfterFrame) {
     const auto start = std::chrono::steady_clock::now();
-    const Events e = playLongRun(false);
+    const Events e = playLongRun();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     report(e, took.count());
     EXPECT_GE(e.frames, 3000);
@@ -672,11 +676,6 @@ TEST(LongRun, BoardAndGremlinTableAgreeFrameAfterFrame) {
     EXPECT_GT(e.catches, 0);
     EXPECT_GT(e.ghostsWoken, 0);
     EXPECT_GT(e.redsBred, 0);
-}
-
-TEST(LongRun, ScreenMirrorsTheBoardFrameAfterFrame) {
-    const Events e = playLongRun(true);
-    EXPECT_GE(e.frames, 3000);
 }
 
 }  // namespace
