@@ -1,6 +1,8 @@
 #include "machine/host/audio_output.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -137,6 +139,37 @@ TEST(AudioOutput, NoDeviceGivesASilentSinkAndSaysNothing) {
     output->stopTones(0.5);
     output.reset();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+volatile sig_atomic_t handled = 0;
+extern "C" void countSignal(int) {
+    handled = handled + 1;
+}
+
+TEST(AudioOutput, SignalsNeverLandOnTheSoundThreads) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("vortel-signal-" + std::to_string(::getpid()) + ".raw");
+    AudioDriver driver("disk", file.string());
+    auto output = AudioOutput::open();
+    ASSERT_TRUE(output->audible());
+    struct sigaction action {};
+    action.sa_handler = countSignal;
+    struct sigaction previous {};
+    sigaction(SIGUSR1, &action, &previous);
+    sigset_t usr1;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    handled = 0;
+    // With this thread holding it off too, no thread of the process may take it.
+    pthread_sigmask(SIG_BLOCK, &usr1, nullptr);
+    ::kill(::getpid(), SIGUSR1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(handled, 0);
+    pthread_sigmask(SIG_UNBLOCK, &usr1, nullptr);  // now it reaches this thread
+    EXPECT_EQ(handled, 1);
+    sigaction(SIGUSR1, &previous, nullptr);
+    output.reset();
+    std::filesystem::remove(file);
 }
 
 TEST(AudioOutput, SdlsDummyDriverCountsAsNoDevice) {

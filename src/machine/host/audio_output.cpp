@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -54,6 +56,25 @@ class QuietStandardError {
 };
 
 void discardLog(void*, int, SDL_LogPriority, const char*) {}
+
+// The threads SDL starts for the sound take the signal mask of the thread
+// that starts them. Every signal is held off while they start, so that an
+// interrupt or a hang-up always reaches the game's own thread, which gives
+// the terminal back.
+class SignalsHeldOff {
+  public:
+    SignalsHeldOff() {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &saved_);
+    }
+    ~SignalsHeldOff() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+    SignalsHeldOff(const SignalsHeldOff&) = delete;
+    SignalsHeldOff& operator=(const SignalsHeldOff&) = delete;
+
+  private:
+    sigset_t saved_{};
+};
 
 class SilentOutput final : public AudioOutput {
   public:
@@ -137,6 +158,7 @@ class SdlOutput final : public AudioOutput {
 
 std::unique_ptr<AudioOutput> AudioOutput::open() {
     QuietStandardError quiet;
+    SignalsHeldOff held;
     // Without this SDL turns Ctrl+C into an event nobody reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_LogSetOutputFunction(&discardLog, nullptr);
