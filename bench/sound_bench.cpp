@@ -3,7 +3,7 @@
 //
 //  - Effect/Simulated: each effect on the simulated clock: the periods it
 //    sounds and the time its call holds the game, beside the lengths the
-//    duration rule gives.
+//    speaker's length rule gives.
 //  - Effect/Wall: each effect on the real clock, through the host's audio
 //    output (silent where no device opens): the wall time until its last
 //    tone has ended, and the processor time the process spent meanwhile,
@@ -30,7 +30,7 @@ constexpr double P = ToneGenerator::PERIOD_SECONDS;
 struct Effect {
     const char* name;
     std::function<void(GameState&, Machine&)> play;
-    long periods;  // the whole sound, by the duration rule
+    long periods;  // the whole sound, by the speaker's length rule
 };
 
 const std::vector<Effect>& effects() {

@@ -40,7 +40,7 @@ class ToneGenerator {
     };
     // Forget the tones that have ended by `now`.
     void prune(double now);
-    // Step 4 of playTone: hold the game while the queue is too far ahead.
+    // The wait of playTone: hold the game while the queue is too far ahead.
     void waitForRoom();
 
     Machine& machine_;

@@ -35,7 +35,7 @@ long totalPeriods(const ToneList& list) {
     return total;
 }
 
-// The sweep's length per tone, from the frequency bands of the duration rule.
+// The sweep's length per tone, in timer periods, by frequency band.
 long sweepPeriods(int f) {
     if (f >= 1470) {
         return 1;
