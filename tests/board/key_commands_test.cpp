@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "flow/game_flow.h"
+#include "flow/game_setup.h"
+#include "support/hand_made_data.h"
 #include "support/sim_game.h"
 
 namespace vortel {
@@ -144,6 +147,54 @@ TEST(FrameKeys, OneKeyPerFrameOnly) {
     drainKeys(g.game, g.machine);
     EXPECT_EQ(g.game.keyCode, 0);
     EXPECT_EQ(g.game.keyText, "");
+}
+
+// The first game of a run, set up on the hand-made maze, before its first frame.
+struct NewGame : SimGame {
+    NewGame() {
+        const std::vector<std::string> maze = test::handMadeMaze();
+        for (std::size_t r = 1; r <= BOARD_ROWS; ++r) {
+            game.mazeRows[r] = maze[r - 1];
+        }
+        game.soundOn = 0;
+        setUpGame(game, machine);
+    }
+    std::string readout() const { return screenRow(25).substr(69, 8); }
+};
+
+// The first frame of the first game: with no key, or with a cancel key, the
+// step still costs the 1 power of standing on the glyph the set-up drew, and
+// the status line shows it; a cancel ends the game only after that.
+TEST(FrameKeys, ACancelEndsTheGameOnlyAfterTheFramesStepAndStatusLine) {
+    for (const char* key : {"", "\x1b", "x", "X"}) {
+        SCOPED_TRACE(key);
+        NewGame g;
+        g.sim.typeKeys(key);
+        const bool cancel = *key != '\0';
+        EXPECT_EQ(playFrame(g.game, g.machine), !cancel);
+        EXPECT_EQ(g.game.keyText, cancel ? "X" : "");
+        ASSERT_EQ(g.game.ghostsLeft, 0) << "no meeting in this frame";
+        ASSERT_EQ(g.game.gremlinsLeft, 5);
+        EXPECT_EQ(g.game.power, 49);
+        EXPECT_EQ(g.screenRow(1).substr(9, 17), "[ SCORE:     10 ]");
+        EXPECT_EQ(g.screenRow(1).substr(54, 17), "[ POWER:     49 ]");
+        EXPECT_EQ(g.readout(), "[ 0.250]");
+    }
+}
+
+TEST(FrameKeys, ANewSpeedShowsInTheNextFramesReadoutAndLastsIntoTheNextGame) {
+    NewGame g;
+    g.sim.typeKeys("S");
+    EXPECT_TRUE(playFrame(g.game, g.machine));
+    EXPECT_EQ(g.game.frameDelay, 0.26F);
+    EXPECT_EQ(g.readout(), "[ 0.250]") << "the frame was paced before its key was read";
+    EXPECT_TRUE(playFrame(g.game, g.machine));
+    EXPECT_EQ(g.readout(), "[ 0.260]");
+
+    setUpGame(g.game, g.machine);
+    playFrame(g.game, g.machine);
+    EXPECT_EQ(g.game.frameDelay, 0.26F);
+    EXPECT_EQ(g.readout(), "[ 0.260]");
 }
 
 }  // namespace
