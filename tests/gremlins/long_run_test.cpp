@@ -76,17 +76,18 @@ struct Figures {
     std::array<Glyph, SLOTS> glyph{};
     std::array<Spot, SLOTS> at{};
     std::array<Direction, SLOTS> dir{};
-    std::array<std::string, BOARD_ROWS + 1> board{};
+    // The Board's cells, [1..25][1..80]; 0 beyond the end of a short row.
+    std::array<std::array<Glyph, BOARD_COLUMNS + 2>, BOARD_ROWS + 2> board{};
+    std::array<std::size_t, BOARD_ROWS + 1> rowLength{};
     int ghostsLeft = 0;
     int gremlinsLeft = 0;
     int gremlinCount = 0;
     int dots = 0;
+    int ghosts = 0;
+    int prizes = 0;
 
     Glyph boardAt(Spot s) const {
-        const std::string& row = board[static_cast<std::size_t>(s.row)];
-        return s.column >= 1 && static_cast<std::size_t>(s.column) <= row.size()
-                   ? static_cast<Glyph>(row[static_cast<std::size_t>(s.column) - 1])
-                   : Glyph{0};
+        return board[static_cast<std::size_t>(s.row)][static_cast<std::size_t>(s.column)];
     }
     // Another live gremlin than `self` stands at `s`.
     bool otherGremlinAt(Spot s, std::size_t self) const {
@@ -193,13 +194,18 @@ class FrameChecker {
             f.at[s] = {game.gremlinRow[s], game.gremlinCol[s]};
             f.dir[s] = game.gremlinDir[s];
         }
-        f.board = game.boardRows;
         f.ghostsLeft = game.ghostsLeft;
         f.gremlinsLeft = game.gremlinsLeft;
         f.gremlinCount = game.gremlinCount;
-        for (int r = 1; r <= BOARD_ROWS; ++r) {
-            for (char c : game.boardRows[static_cast<std::size_t>(r)]) {
-                f.dots += static_cast<Glyph>(c) == DOT_GLYPH ? 1 : 0;
+        for (std::size_t r = 1; r <= BOARD_ROWS; ++r) {
+            const std::string& row = game.boardRows[r];
+            f.rowLength[r] = row.size();
+            for (std::size_t i = 0; i < row.size() && i < BOARD_COLUMNS; ++i) {
+                const auto glyph = static_cast<Glyph>(row[i]);
+                f.board[r][i + 1] = glyph;
+                f.dots += glyph == DOT_GLYPH ? 1 : 0;
+                f.ghosts += glyph == GHOST_GLYPH ? 1 : 0;
+                f.prizes += glyph == PRIZE_GLYPH ? 1 : 0;
             }
         }
         return f;
@@ -230,19 +236,20 @@ class FrameChecker {
         EXPECT_GE(now.gremlinCount, before_.gremlinCount) << "gremlinCount fell during a game";
         int live = 0;
         for (std::size_t s = 1; s < SLOTS; ++s) {
-            SCOPED_TRACE("slot " + std::to_string(s));
             if (static_cast<int>(s) > now.gremlinCount) {
-                EXPECT_EQ(game.gremlinGlyph[s], NO_GREMLIN_GLYPH);
-                EXPECT_EQ(game.gremlinDir[s], DIR_NONE);
+                if (game.gremlinGlyph[s] != NO_GREMLIN_GLYPH || game.gremlinDir[s] != DIR_NONE) {
+                    ADD_FAILURE() << "slot " << s << " above gremlinCount is in use";
+                }
             } else if (now.live[s]) {
                 ++live;
-                EXPECT_TRUE(isGremlinGlyph(now.glyph[s])) << "glyph " << int{now.glyph[s]};
-                EXPECT_GE(now.dir[s], DIR_NONE);
-                EXPECT_LE(now.dir[s], DIR_UP_LEFT);
-                EXPECT_TRUE(inside(now.at[s])) << now.at[s];
-            } else {
-                EXPECT_EQ(now.glyph[s], BLANK_GLYPH);
-                EXPECT_EQ(now.at[s], (Spot{1, 1}));
+                if (!isGremlinGlyph(now.glyph[s]) || now.dir[s] < DIR_NONE ||
+                    now.dir[s] > DIR_UP_LEFT || !inside(now.at[s])) {
+                    ADD_FAILURE() << "live slot " << s << ": glyph " << int{now.glyph[s]}
+                                  << ", heading " << now.dir[s] << ", at " << now.at[s];
+                }
+            } else if (now.glyph[s] != BLANK_GLYPH || now.at[s] != Spot{1, 1}) {
+                ADD_FAILURE() << "dead slot " << s << ": glyph " << int{now.glyph[s]} << " at "
+                              << now.at[s];
             }
         }
         EXPECT_EQ(now.gremlinsLeft, live) << "gremlinsLeft against the live slots";
@@ -284,10 +291,13 @@ class FrameChecker {
     // and a player glyph stands only on the player's cell.
     void checkBoardGlyphs(const Figures& now) {
         for (int r = 1; r <= BOARD_ROWS; ++r) {
-            const std::string& row = now.board[static_cast<std::size_t>(r)];
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                const Spot at{r, static_cast<int>(i) + 1};
-                const auto glyph = static_cast<Glyph>(row[i]);
+            const auto& row = now.board[static_cast<std::size_t>(r)];
+            for (int c = 1; c <= BOARD_COLUMNS; ++c) {
+                const auto glyph = row[static_cast<std::size_t>(c)];
+                if (glyph < BLANK_GLYPH && !isGremlinGlyph(glyph) && !isPlayerGlyph(glyph)) {
+                    continue;  // the common case: nothing with a role below the blank
+                }
+                const Spot at{r, c};
                 if (isGremlinGlyph(glyph)) {
                     bool owned = false;
                     for (std::size_t s = 1; s < SLOTS; ++s) {
@@ -296,8 +306,9 @@ class FrameChecker {
                     EXPECT_TRUE(owned) << "gremlin glyph " << int{glyph} << " at " << at
                                        << " belongs to no live slot there";
                 }
-                if (isPlayerGlyph(glyph)) {
-                    EXPECT_EQ(at, now.player) << "a player glyph away from the player";
+                if (isPlayerGlyph(glyph) && at != now.player) {
+                    ADD_FAILURE() << "a player glyph at " << at << ", away from the player at "
+                                  << now.player;
                 }
             }
         }
@@ -346,23 +357,16 @@ class FrameChecker {
 
     void checkCounters(const Figures& now) {
         const GameState& game = g_.game;
-        int ghosts = 0;
-        int prizes = 0;
-        for (int r = 1; r <= BOARD_ROWS; ++r) {
-            for (char c : now.board[static_cast<std::size_t>(r)]) {
-                ghosts += static_cast<Glyph>(c) == GHOST_GLYPH ? 1 : 0;
-                prizes += static_cast<Glyph>(c) == PRIZE_GLYPH ? 1 : 0;
-            }
-        }
         EXPECT_GE(now.ghostsLeft, before_.ghostsLeft);
-        EXPECT_LE(ghosts, now.ghostsLeft) << "more ghosts on the Board than catches";
+        EXPECT_LE(now.ghosts, now.ghostsLeft) << "more ghosts on the Board than catches";
         EXPECT_LE(now.dots, before_.dots) << "a dot appeared during play";
-        EXPECT_EQ(game.prizesTaken - 1, mazePrizes_ - prizes) << "prizes taken against the Board";
+        EXPECT_EQ(game.prizesTaken - 1, mazePrizes_ - now.prizes)
+            << "prizes taken against the Board";
         EXPECT_GE(game.frameDelay, 0.0F);
-        for (int r = 1; r <= BOARD_ROWS; ++r) {
-            EXPECT_EQ(now.board[static_cast<std::size_t>(r)].size(),
-                      game.mazeRows[static_cast<std::size_t>(r)].size())
-                << "row " << r << " changed its length";
+        for (std::size_t r = 1; r <= BOARD_ROWS; ++r) {
+            if (now.rowLength[r] != game.mazeRows[r].size()) {
+                ADD_FAILURE() << "row " << r << " changed its length";
+            }
         }
     }
 
@@ -382,60 +386,72 @@ class FrameChecker {
                 const Spot at{r, c};
                 const Cell& seen = console.cell(r, c);
                 const Glyph board = now.boardAt(at);
-                const int before = faults;
-                auto expect = [&](bool ok, const char* what) {
-                    if (!ok) {
-                        ++faults;
-                        ADD_FAILURE() << "screen " << at << ": byte " << int{seen.byte} << " in "
-                                      << int{seen.foreground} << " on " << int{seen.background}
-                                      << ", Board " << int{board} << ": " << what;
-                    }
-                };
-                const bool catchMark = seen.foreground == 0 && seen.background == 4;
-                const char box =
-                    boxCells_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-                if (box != 0 && seen.byte == static_cast<Glyph>(box)) {
-                    expect(seen.foreground == 9 && seen.background == 0, "star box colours");
-                    continue;
+                bool undrawnRed = false;
+                if (const char* fault = screenFault(now, at, seen, board, caught, undrawnRed)) {
+                    ++faults;
+                    ADD_FAILURE() << "screen " << at << ": byte " << int{seen.byte} << " in "
+                                  << int{seen.foreground} << " on " << int{seen.background}
+                                  << ", Board " << int{board} << ": " << fault;
                 }
-                if (board == GHOST_GLYPH) {
-                    expect(catchMark, "a ghost keeps the mark of the catch");
-                    expect(isPlayerGlyph(seen.byte) || seen.byte == BLANK_GLYPH ||
-                               isGremlinGlyph(seen.byte),
-                           "a ghost shows what stood on the caught player's cell");
-                    continue;
-                }
-                if (board == RED_GREMLIN_GLYPH && seen.byte != RED_GREMLIN_GLYPH) {
-                    // A ghost made this frame may wake in the same frame.
-                    const bool wasGhost =
-                        before_.boardAt(at) == GHOST_GLYPH || undrawnReds_.count(at) > 0 || caught;
-                    expect(catchMark && wasGhost,
-                           "only a woken ghost's red gremlin is on the Board before it is drawn");
+                if (undrawnRed) {
                     undrawn.insert(at);
-                    continue;
-                }
-                expect(seen.byte == board, "the screen shows another glyph than the Board");
-                if (faults > before) {
-                    continue;
-                }
-                const bool playerCell = at == now.player;
-                if (board == DOT_GLYPH) {
-                    expect(seen.foreground == 14 && seen.background == 0, "dot colours");
-                } else if (board == GREMLIN_GLYPH && !playerCell) {
-                    expect(seen.foreground == 10 && seen.background == 0, "gremlin colours");
-                } else if (board == RED_GREMLIN_GLYPH && !playerCell) {
-                    expect(seen.foreground == 12 && seen.background == 0, "red gremlin colours");
-                } else if (isPlayerGlyph(board)) {
-                    expect(
-                        (seen.foreground == 15 && (seen.background == 0 || seen.background == 1)) ||
-                            (seen.foreground == 14 && seen.background == 7),
-                        "player colours");
-                } else if (board == WALL_H_GLYPH || board == WALL_V_GLYPH) {
-                    expect(seen.foreground == 7 && seen.background == 0, "wall colours");
                 }
             }
         }
         undrawnReds_ = std::move(undrawn);
+    }
+
+    // What is wrong with one screen cell, or nothing.
+    const char* screenFault(const Figures& now, Spot at, const Cell& seen, Glyph board, bool caught,
+                            bool& undrawnRed) const {
+        auto colours = [&seen](int foreground, int background) {
+            return seen.foreground == foreground && seen.background == background;
+        };
+        const char box =
+            boxCells_[static_cast<std::size_t>(at.row)][static_cast<std::size_t>(at.column)];
+        if (box != 0 && seen.byte == static_cast<Glyph>(box)) {
+            return colours(9, 0) ? nullptr : "star box colours";
+        }
+        const bool catchMark = colours(0, 4);
+        if (board == GHOST_GLYPH) {
+            if (!catchMark) {
+                return "a ghost keeps the mark of the catch";
+            }
+            const bool stood =
+                isPlayerGlyph(seen.byte) || seen.byte == BLANK_GLYPH || isGremlinGlyph(seen.byte);
+            return stood ? nullptr : "a ghost shows what stood on the caught player's cell";
+        }
+        if (board == RED_GREMLIN_GLYPH && seen.byte != RED_GREMLIN_GLYPH) {
+            undrawnRed = true;
+            // A ghost made this frame may wake in the same frame.
+            const bool wasGhost =
+                before_.boardAt(at) == GHOST_GLYPH || undrawnReds_.count(at) > 0 || caught;
+            return catchMark && wasGhost
+                       ? nullptr
+                       : "only a woken ghost's red gremlin is on the Board before it is drawn";
+        }
+        if (seen.byte != board) {
+            return "the screen shows another glyph than the Board";
+        }
+        const bool playerCell = at == now.player;
+        switch (board) {
+            case DOT_GLYPH:
+                return colours(14, 0) ? nullptr : "dot colours";
+            case WALL_H_GLYPH:
+            case WALL_V_GLYPH:
+                return colours(7, 0) ? nullptr : "wall colours";
+            case GREMLIN_GLYPH:
+                return playerCell || colours(10, 0) ? nullptr : "gremlin colours";
+            case RED_GREMLIN_GLYPH:
+                return playerCell || colours(12, 0) ? nullptr : "red gremlin colours";
+            case PLAYER_WEAK_GLYPH:
+            case PLAYER_GLYPH:
+            case PLAYER_STRONG_GLYPH:
+                return colours(15, 0) || colours(15, 1) || colours(14, 7) ? nullptr
+                                                                          : "player colours";
+            default:
+                return nullptr;
+        }
     }
 
     // Births are slots that came to life, or were eaten and born again in the
