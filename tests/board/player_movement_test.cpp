@@ -33,6 +33,17 @@ struct StepField : SimGame {
     Glyph board(int row, int column) const { return cellAt(game, row, column).value_or(0); }
 };
 
+// What the step sounds like: the first and last tone and how many, and the bells.
+struct Sound {
+    std::size_t tones;
+    int first;
+    int last;
+    int bells;
+};
+constexpr Sound SILENT{0, 0, 0, 0};
+constexpr Sound RISING_SWEEP{126, 550, 1800, 0};
+constexpr Sound ALARM_AND_BELL{8, 1500, 550, 1};
+
 struct CellCase {
     const char* name;
     Glyph target;
@@ -42,6 +53,7 @@ struct CellCase {
     std::int16_t scoreAfter;
     std::int16_t prizesAfter;
     bool moves;
+    Sound sound = SILENT;
 };
 
 TEST(PlayerStep, CellEffectsInTheirOrder) {
@@ -51,10 +63,11 @@ TEST(PlayerStep, CellEffectsInTheirOrder) {
         {"double horizontal wall", WALL_H_GLYPH, DIR_RIGHT, 50, 48, 10, 1, false},
         {"open floor", BLANK_GLYPH, DIR_RIGHT, 50, 38, 10, 1, true},
         {"dot", DOT_GLYPH, DIR_RIGHT, 50, 65, 15, 1, true},
-        {"prize, power 10", PRIZE_GLYPH, DIR_RIGHT, 10, 210, 60, 2, true},
-        {"prize, power 0", PRIZE_GLYPH, DIR_RIGHT, 0, 200, 60, 2, true},
-        {"prize, power -40", PRIZE_GLYPH, DIR_RIGHT, -40, 200, 60, 2, true},
-        {"red gremlin, power 299", RED_GREMLIN_GLYPH, DIR_RIGHT, 299, -201, -790, 1, false},
+        {"prize, power 10", PRIZE_GLYPH, DIR_RIGHT, 10, 210, 60, 2, true, RISING_SWEEP},
+        {"prize, power 0", PRIZE_GLYPH, DIR_RIGHT, 0, 200, 60, 2, true, RISING_SWEEP},
+        {"prize, power -40", PRIZE_GLYPH, DIR_RIGHT, -40, 200, 60, 2, true, RISING_SWEEP},
+        {"red gremlin, power 299", RED_GREMLIN_GLYPH, DIR_RIGHT, 299, -201, -790, 1, false,
+         ALARM_AND_BELL},
         {"box corner", CORNER, DIR_RIGHT, 50, 50, 10, 1, false},
         {"ghost", GHOST_GLYPH, DIR_RIGHT, 50, 50, 10, 1, false},
         {"a cell that is the player's glyph ahead", PLAYER_GLYPH, DIR_RIGHT, 50, 49, 10, 1, false},
@@ -65,7 +78,26 @@ TEST(PlayerStep, CellEffectsInTheirOrder) {
         SCOPED_TRACE(c.name);
         StepField f(c.target, c.power, c.heading);
         const std::uint64_t revision = f.machine.console.revision();
+        RandomSource draws = f.machine.random;
         playerStep(f.game, f.machine);
+
+        const auto& tones = f.sim.tones();
+        if (c.target == DOT_GLYPH) {
+            // The click: one tone whose pitch is the step's only draw.
+            ASSERT_EQ(tones.size(), 1U);
+            EXPECT_EQ(tones[0].frequency, roundToInt(draws.nextRandom() * 100.0L + 1000));
+        } else {
+            ASSERT_EQ(tones.size(), c.sound.tones);
+            if (!tones.empty()) {
+                EXPECT_EQ(tones.front().frequency, c.sound.first);
+                EXPECT_EQ(tones.back().frequency, c.sound.last);
+            }
+        }
+        EXPECT_EQ(f.machine.random.state(), draws.state());
+        EXPECT_EQ(f.sim.bellCount(), c.sound.bells);
+        if (c.sound.bells > 0) {
+            EXPECT_GE(f.sim.bellTimes().front(), tones.back().end) << "the bell after the alarm";
+        }
 
         EXPECT_EQ(f.game.power, c.powerAfter);
         EXPECT_EQ(f.game.score, c.scoreAfter);
