@@ -1,0 +1,70 @@
+# More helpers for the end-to-end checks, on top of lib.sh (source it first).
+#
+#   e2e_text_at ROW COLUMN LENGTH     # the characters the window shows there
+#   e2e_expect_at ROW COLUMN "text"   # fail unless the window shows the text there
+#   e2e_expect_style ROW COLUMN STYLE # fail unless e2e_style_at says STYLE
+#   e2e_wait_gone "text" [secs]       # until the window no longer shows the text
+#   e2e_find_glyph "glyph"            # "ROW COLUMN" of its first cell, or nothing
+#   e2e_start_logged [ENV=VALUE ...]  # e2e_start, the terminal's output kept raw
+#   e2e_output                        # the path of that raw output
+
+# Rows and columns from 1, counted in characters (the glyphs are UTF-8).
+e2e_text_at() {
+    e2e_screen | python3 -c '
+import sys
+row, column, length = (int(a) for a in sys.argv[1:4])
+lines = sys.stdin.buffer.read().decode("utf-8", "replace").split("\n")
+line = lines[row - 1] if row <= len(lines) else ""
+print(line.ljust(column - 1 + length)[column - 1:column - 1 + length])
+' "$1" "$2" "$3"
+}
+
+e2e_expect_at() {
+    local row=$1 column=$2 text=$3 shown
+    shown=$(e2e_text_at "$row" "$column" "${#text}")
+    [ "$shown" = "$text" ] ||
+        fail "row $row, column $column shows '$shown', not '$text'"
+}
+
+e2e_expect_style() {
+    local row=$1 column=$2 want=$3 style
+    style=$(e2e_style_at "$row" "$column")
+    [ "$style" = "$want" ] || fail "row $row, column $column is drawn '$style', not '$want'"
+}
+
+e2e_wait_gone() {
+    local text=$1 seconds=${2:-10}
+    local deadline=$((SECONDS + seconds))
+    while [ $SECONDS -le $deadline ]; do
+        if ! e2e_screen | grep -qF -- "$text"; then return 0; fi
+        sleep 0.1
+    done
+    fail "the window still showed '$text' after ${seconds}s"
+}
+
+e2e_find_glyph() {
+    e2e_screen | python3 -c '
+import sys
+glyph = sys.argv[1]
+for number, line in enumerate(sys.stdin.buffer.read().decode("utf-8", "replace").split("\n"), 1):
+    if glyph in line:
+        print(number, line.index(glyph) + 1)
+        break
+' "$1"
+}
+
+# The game as e2e_start runs it, but under script(1), which keeps every byte
+# the game writes to its terminal in $E2E_DIR/output.
+e2e_start_logged() {
+    local real=$VORTEL
+    cat > "$E2E_DIR/logged.sh" <<SCRIPT
+#!/bin/sh
+exec script -q -e -O $(printf '%q' "$E2E_DIR/output") -c $(printf '%q' "exec $(printf '%q' "$real")")
+SCRIPT
+    chmod +x "$E2E_DIR/logged.sh"
+    VORTEL=$E2E_DIR/logged.sh
+    e2e_start "$@"
+    VORTEL=$real
+}
+
+e2e_output() { echo "$E2E_DIR/output"; }
