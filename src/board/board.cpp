@@ -76,8 +76,7 @@ std::string rowSlice(const GameState& game, int row, int column, int count) {
 }
 
 bool isStraight(Direction direction) {
-    return direction == DIR_UP || direction == DIR_RIGHT || direction == DIR_DOWN ||
-           direction == DIR_LEFT;
+    return direction % 2 != 0;
 }
 
 int allocateGremlinSlot(const GameState& game) {

@@ -31,7 +31,7 @@ int findInRow(const GameState& game, int row, Glyph glyph);
 // empty beyond it or outside the board.
 std::string rowSlice(const GameState& game, int row, int column, int count);
 
-// True for the straight headings 1, 3, 5, 7.
+// True for an odd code: the straight headings 1, 3, 5, 7.
 bool isStraight(Direction direction);
 // A freed slot below the top, else the next slot above gremlinCount, at most 50.
 int allocateGremlinSlot(const GameState& game);

@@ -50,9 +50,12 @@ TEST(FindInRow, FirstColumnOrZero) {
 }
 
 TEST(IsStraight, OddCodesOnly) {
-    for (Direction d = 0; d <= 9; ++d) {
+    for (Direction d = 0; d <= 8; ++d) {
         EXPECT_EQ(isStraight(d), d == 1 || d == 3 || d == 5 || d == 7) << d;
     }
+    // The test is oddness itself, also for the dead gremlin's code.
+    EXPECT_TRUE(isStraight(DIR_DEAD));
+    EXPECT_FALSE(isStraight(10));
 }
 
 TEST(Direction, StepsRunClockwiseFromUp) {
