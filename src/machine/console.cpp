@@ -30,11 +30,9 @@ Console::Console(Platform& platform) : platform_(platform) {
 }
 
 void Console::clearScreen() {
-    Cell blank{' ', static_cast<std::uint8_t>(foreground_ % 16),
-               static_cast<std::uint8_t>(background_ % 8), foreground_ >= 16};
-    for (int r = 1; r <= ROWS; ++r) {
-        for (int c = 1; c <= COLUMNS; ++c) {
-            cells_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = blank;
+    for (std::size_t r = 1; r <= ROWS; ++r) {
+        for (std::size_t c = 1; c <= COLUMNS; ++c) {
+            cells_[r][c] = inCurrentColours(' ');
         }
     }
     row_ = 1;
@@ -114,10 +112,14 @@ void Console::putCharacter(std::uint8_t byte) {
         lineBreak();
     }
     cells_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column_)] =
-        Cell{byte, static_cast<std::uint8_t>(foreground_ % 16),
-             static_cast<std::uint8_t>(background_ % 8), foreground_ >= 16};
+        inCurrentColours(byte);
     ++column_;
     ++revision_;
+}
+
+Cell Console::inCurrentColours(std::uint8_t byte) const {
+    return Cell{byte, static_cast<std::uint8_t>(foreground_ % 16),
+                static_cast<std::uint8_t>(background_ % 8), foreground_ >= 16};
 }
 
 void Console::lineBreak() {
@@ -127,13 +129,11 @@ void Console::lineBreak() {
         return;
     }
     // From row 24 or 25 the window of rows 1..24 scrolls; row 25 stays put.
-    for (int r = 1; r < SCROLL_LAST_ROW; ++r) {
-        cells_[static_cast<std::size_t>(r)] = cells_[static_cast<std::size_t>(r + 1)];
+    for (std::size_t r = 1; r < SCROLL_LAST_ROW; ++r) {
+        cells_[r] = cells_[r + 1];
     }
-    Cell blank{' ', static_cast<std::uint8_t>(foreground_ % 16),
-               static_cast<std::uint8_t>(background_ % 8), foreground_ >= 16};
-    for (int c = 1; c <= COLUMNS; ++c) {
-        cells_[SCROLL_LAST_ROW][static_cast<std::size_t>(c)] = blank;
+    for (std::size_t c = 1; c <= COLUMNS; ++c) {
+        cells_[SCROLL_LAST_ROW][c] = inCurrentColours(' ');
     }
     row_ = SCROLL_LAST_ROW;
     ++revision_;

@@ -57,6 +57,7 @@ public:
     std::uint64_t revision() const { return revision_; }
 
 private:
+    Cell inCurrentColours(std::uint8_t byte) const;
     void putCharacter(std::uint8_t byte);
     void lineBreak();
     void fitText(std::string_view text);
