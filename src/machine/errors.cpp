@@ -27,9 +27,7 @@ const char* errorMessage(ErrorCode code) {
 }
 
 RuntimeError::RuntimeError(ErrorCode code, std::uint16_t segment, std::uint16_t offset)
-    : code_(code), segment_(segment), offset_(offset) {
-    what_ = errorMessage(code);
-}
+    : code_(code), segment_(segment), offset_(offset), what_(errorMessage(code)) {}
 
 const char* RuntimeError::what() const noexcept { return what_.c_str(); }
 
