@@ -40,6 +40,12 @@ e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
 e2e_cleanup() {
     e2e_tmux kill-server 2>/dev/null || true
+    # The hang-up ends a game still running; let it finish before clearing up.
+    local i
+    for i in $(seq 50); do
+        rm -rf "$E2E_DIR" 2>/dev/null && return 0
+        sleep 0.1
+    done
     rm -rf "$E2E_DIR"
 }
 
@@ -53,7 +59,9 @@ e2e_start() {
     local s
     for s in "$@"; do settings="$settings $(printf '%q' "$s")"; done
     cat > "$E2E_DIR/run.sh" <<SCRIPT
-trap : INT TERM HUP QUIT
+# Ctrl+C and Ctrl+\\ reach the whole foreground group: the script lives on
+# to note the game's status.
+trap : INT QUIT
 cd $(printf '%q' "$PLAY")
 stty -g > $E2E_DIR/stty.before
 env $settings sh -c 'echo \$\$ > $E2E_DIR/pid; exec $(printf '%q' "$VORTEL")' 2> $E2E_DIR/stderr
