@@ -81,7 +81,7 @@ TEST(HostColours, StylesOfCells) {
 
 // The display over curses on a pseudo-terminal, in a UTF-8 locale.
 class HostDisplay : public ::testing::Test {
-protected:
+  protected:
     void open(const char* term, int rows = 25, int columns = 80) {
         if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) {
             GTEST_SKIP() << "no C.UTF-8 locale here";

@@ -19,7 +19,7 @@
 namespace vortel::test {
 
 class PtyScreen {
-public:
+  public:
     PtyScreen(const char* term, int rows, int columns) {
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
@@ -89,7 +89,7 @@ public:
         [[maybe_unused]] auto written = write(master_, bytes.data(), bytes.size());
     }
 
-private:
+  private:
     void collect() {
         char buffer[4096];
         while (!stop_) {

@@ -72,7 +72,7 @@ mode_t currentUmask() {
 }
 
 class HostWriter : public FileWriter {
-public:
+  public:
     HostWriter(int fd, std::string tempPath, std::string target, mode_t mode)
         : fd_(fd), tempPath_(std::move(tempPath)), target_(std::move(target)), mode_(mode) {}
     HostWriter(const HostWriter&) = delete;
@@ -138,7 +138,7 @@ public:
         return std::nullopt;
     }
 
-private:
+  private:
     ErrorCode fail(ErrorCode error) {
         error_ = error;
         return error;

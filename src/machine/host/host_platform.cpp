@@ -49,7 +49,7 @@ void giveTerminalBack() {
 
 // Curses over the program's own terminal for as long as it lives.
 class TerminalSession {
-public:
+  public:
     TerminalSession() {
         screen_ = newterm(nullptr, stdout, stdin);
         if (screen_ == nullptr) {
@@ -79,7 +79,7 @@ public:
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
-private:
+  private:
     SCREEN* screen_ = nullptr;
 };
 

@@ -20,7 +20,7 @@ int runOnHost();
 // The Platform over a terminal that curses already runs (see runOnHost).
 // Its waits and polls throw HostSignal once an ending signal has come.
 class HostPlatform : public Platform {
-public:
+  public:
     HostPlatform(ToneSink& tones, bool unicode);
 
     double monotonicSeconds() override;
@@ -36,7 +36,7 @@ public:
     ReadResult readFile(const std::string& name) override;
     WriteResult createFile(const std::string& name) override;
 
-private:
+  private:
     // Keys typed ahead beyond this many are dropped, as a full PC buffer does.
     static constexpr std::size_t KEY_BUFFER_SIZE = 64;
 

@@ -8,7 +8,7 @@
 namespace vortel {
 
 class SignalWatch {
-public:
+  public:
     // Catches SIGINT, SIGTERM, SIGHUP and SIGQUIT (to end) and SIGCONT (to
     // repaint), keeping the actions they had; one ignored when the program
     // started stays ignored.
@@ -29,7 +29,7 @@ public:
 
     static constexpr int WATCHED[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCONT};
 
-private:
+  private:
     struct sigaction old_[sizeof(WATCHED) / sizeof(WATCHED[0])]{};
 };
 

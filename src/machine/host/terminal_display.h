@@ -37,7 +37,7 @@ CellStyle cellStyle(const Cell& cell, ColourMode mode);
 short colourPair(int foreground, int background, ColourMode mode);
 
 class TerminalDisplay {
-public:
+  public:
     // Curses must be running; sets up the colour pairs.
     explicit TerminalDisplay(bool unicode);
 
@@ -52,7 +52,7 @@ public:
     void repaintAll();
     bool tooSmall() const { return tooSmall_; }
 
-private:
+  private:
     void drawCell(int row, int column, const Cell& cell);
     void showSizeNotice();
 
