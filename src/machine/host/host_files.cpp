@@ -58,7 +58,10 @@ std::string resolveLinks(const std::string& name) {
         if (target.front() == '/' || path.find('/') == std::string::npos) {
             path = target;
         } else {
-            path = directoryOf(path) + "/" + target;
+            std::string joined = directoryOf(path);
+            joined += '/';
+            joined += target;
+            path = std::move(joined);
         }
     }
     errno = ELOOP;

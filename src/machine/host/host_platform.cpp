@@ -26,6 +26,8 @@ namespace {
 // Esc on its own is told from the start of a key's sequence this fast.
 constexpr int ESC_DELAY_MS = 25;
 constexpr int EXIT_FAILURE_STATUS = 1;
+// The status after the error report, whose lines are repeated at the end.
+constexpr int ERROR_REPORT_STATUS = 255;
 constexpr int SIGNAL_STATUS_BASE = 128;
 
 // Whether curses holds the terminal, for the last-resort handlers.
@@ -209,7 +211,7 @@ int runOnHost() {
         Machine machine(platform);
         try {
             status = runVortel(machine);
-            if (status == 255) {
+            if (status == ERROR_REPORT_STATUS) {
                 farewell = machine.lastErrorReport();
             }
         } catch (const HostSignal& caught) {
@@ -228,6 +230,8 @@ int runOnHost() {
         farewell = "vortel: unexpected failure\n";
     }
     audio->stopTones(hostMonotonicSeconds());
+    // In case the terminal was taken over and the session never completed.
+    giveTerminalBack();
     std::set_terminate(previousTerminate);
     std::fputs(farewell.c_str(), stderr);
     return status;

@@ -5,6 +5,8 @@
 #include <curses.h>
 #include <term.h>
 
+#include <cstdint>
+
 namespace vortel {
 
 std::string terminalTypeProblem(const char* term, int fd) {
@@ -18,7 +20,8 @@ std::string terminalTypeProblem(const char* term, int fd) {
     }
     // A terminal that cannot move its cursor cannot draw the board.
     char* move = tigetstr(const_cast<char*>("cup"));
-    bool canMove = move != nullptr && move != reinterpret_cast<char*>(-1);
+    // tigetstr answers (char*)-1 for a name that is no string capability.
+    bool canMove = move != nullptr && reinterpret_cast<std::uintptr_t>(move) != ~std::uintptr_t{0};
     del_curterm(cur_term);
     if (!canMove) {
         return "terminal type '" + std::string(term) + "' cannot place the cursor";
