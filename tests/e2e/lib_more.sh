@@ -5,6 +5,7 @@
 #   e2e_expect_style ROW COLUMN STYLE # fail unless e2e_style_at says STYLE
 #   e2e_wait_gone "text" [secs]       # until the window no longer shows the text
 #   e2e_find_glyph "glyph"            # "ROW COLUMN" of its first cell, or nothing
+#   e2e_freeze / e2e_thaw             # read one capture of the window until thawed
 #   e2e_start_logged [ENV=VALUE ...]  # e2e_start, the terminal's output kept raw
 #   e2e_output                        # the path of that raw output
 
@@ -51,6 +52,21 @@ for number, line in enumerate(sys.stdin.buffer.read().decode("utf-8", "replace")
         print(number, line.index(glyph) + 1)
         break
 ' "$1"
+}
+
+# While frozen, e2e_screen, e2e_screen_colours and all that read them see one
+# and the same capture, so that a glyph found and its colours belong to the
+# same frame.
+E2E_THAWED=
+e2e_freeze() {
+    [ -n "$E2E_THAWED" ] || E2E_THAWED=$(declare -f e2e_screen e2e_screen_colours)
+    e2e_tmux capture-pane -p -e -t game > "$E2E_DIR/frozen"
+    e2e_screen_colours() { cat "$E2E_DIR/frozen"; }
+    e2e_screen() { sed 's/\x1b\[[0-9;]*m//g' "$E2E_DIR/frozen"; }
+}
+e2e_thaw() {
+    [ -z "$E2E_THAWED" ] || eval "$E2E_THAWED"
+    E2E_THAWED=
 }
 
 # The game as e2e_start runs it, but under script(1), which keeps every byte
