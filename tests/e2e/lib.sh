@@ -29,6 +29,9 @@ e2e_init() {
     SOURCE_DIR=${2:?usage: $0 VORTEL_BINARY SOURCE_DIR}
     command -v tmux >/dev/null || fail "tmux is needed for the terminal checks"
     [ -x "$VORTEL" ] || fail "no program at $VORTEL"
+    # The game runs in the play directory: the paths must hold from there.
+    VORTEL=$(cd "$(dirname "$VORTEL")" && pwd)/$(basename "$VORTEL")
+    SOURCE_DIR=$(cd "$SOURCE_DIR" && pwd)
     E2E_SOCKET=vortel-$$
     E2E_DIR=$(mktemp -d)
     PLAY=$E2E_DIR/play
