@@ -8,6 +8,10 @@
 #   e2e_freeze / e2e_thaw             # read one capture of the window until thawed
 #   e2e_start_logged [ENV=VALUE ...]  # e2e_start, the terminal's output kept raw
 #   e2e_output                        # the path of that raw output
+#   e2e_case NAME COMMAND [ARG ...]   # runs the command in the background with a
+#                                     # tmux server and play directory of its own
+#   e2e_wait_cases                    # waits for them all; shows their output;
+#                                     # fails when one failed
 
 # Rows and columns from 1, counted in characters (the glyphs are UTF-8).
 e2e_text_at() {
@@ -84,3 +88,45 @@ SCRIPT
 }
 
 e2e_output() { echo "$E2E_DIR/output"; }
+
+# Cases that each run a game of their own, side by side.
+E2E_CASES=()
+E2E_CASE_PIDS=()
+e2e_case() {
+    local name=$1
+    shift
+    if [ ${#E2E_CASES[@]} = 0 ]; then trap e2e_stop_cases EXIT; fi
+    E2E_CASES+=("$name")
+    (
+        E2E_SOCKET=$E2E_SOCKET-$name
+        E2E_DIR=$E2E_DIR/$name
+        PLAY=$E2E_DIR/play
+        mkdir -p "$PLAY"
+        trap 'e2e_tmux kill-server 2>/dev/null || true' EXIT
+        "$@"
+    ) > "$E2E_DIR/$name.log" 2>&1 &
+    E2E_CASE_PIDS+=($!)
+}
+
+e2e_stop_cases() {
+    local pid name
+    for pid in "${E2E_CASE_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for name in "${E2E_CASES[@]}"; do
+        tmux -L "$E2E_SOCKET-$name" kill-server 2>/dev/null || true
+    done
+    e2e_cleanup
+}
+
+e2e_wait_cases() {
+    local i failed=0
+    for i in "${!E2E_CASE_PIDS[@]}"; do
+        if ! wait "${E2E_CASE_PIDS[$i]}"; then
+            failed=$((failed + 1))
+            echo "---- ${E2E_CASES[$i]} failed:"
+        fi
+        cat "$E2E_DIR/${E2E_CASES[$i]}.log"
+    done
+    E2E_CASES=()
+    E2E_CASE_PIDS=()
+    [ $failed = 0 ] || fail "$failed of the cases failed"
+}

@@ -300,47 +300,15 @@ PY
     e2e_tmux kill-server
 }
 
-# Every case in a tmux server and play directory of its own, all at once.
-cases=()
-run_case() {
-    local name=$1
-    shift
-    cases+=("$name")
-    (
-        E2E_SOCKET=$E2E_SOCKET-$name
-        E2E_DIR=$E2E_DIR/$name
-        PLAY=$E2E_DIR/play
-        mkdir -p "$PLAY"
-        trap 'e2e_tmux kill-server 2>/dev/null || true' EXIT
-        "$@"
-    ) > "$E2E_DIR/$name.log" 2>&1 &
-    pids+=($!)
-}
-pids=()
-stop_cases() {
-    local pid name
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for name in "${cases[@]}"; do tmux -L "$E2E_SOCKET-$name" kill-server 2>/dev/null || true; done
-    e2e_cleanup
-}
-trap stop_cases EXIT
-
+# Every case at once, each in a tmux server and play directory of its own.
 for term in xterm-256color tmux-256color; do
-    run_case "$term" check_terminal "TERM=$term" 16 utf8 "TERM=$term"
+    e2e_case "$term" check_terminal "TERM=$term" 16 utf8 "TERM=$term"
 done
 for term in xterm screen linux; do
-    run_case "$term" check_terminal "TERM=$term" 8 utf8 "TERM=$term"
+    e2e_case "$term" check_terminal "TERM=$term" 8 utf8 "TERM=$term"
 done
-run_case ascii check_terminal "LANG=C" 16 ascii LANG=C LC_ALL=C TERM=xterm-256color
-run_case keys check_key_sequences
+e2e_case ascii check_terminal "LANG=C" 16 ascii LANG=C LC_ALL=C TERM=xterm-256color
+e2e_case keys check_key_sequences
 
-failed=0
-for i in "${!pids[@]}"; do
-    if ! wait "${pids[$i]}"; then
-        failed=$((failed + 1))
-        echo "---- ${cases[$i]} failed:"
-    fi
-    cat "$E2E_DIR/${cases[$i]}.log"
-done
-[ $failed = 0 ] || fail "$failed of ${#cases[@]} cases failed"
+e2e_wait_cases
 echo "PASS"
