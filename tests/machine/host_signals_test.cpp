@@ -1,0 +1,121 @@
+#include "machine/host/host_signals.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+namespace vortel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+class HostSignals : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(pipe(fds), 0); }
+    void TearDown() override {
+        close(fds[0]);
+        if (fds[1] >= 0) {
+            close(fds[1]);
+        }
+    }
+    int fds[2] = {-1, -1};
+};
+
+TEST_F(HostSignals, AWaitWithoutInputLastsItsTime) {
+    SignalWatch watch;
+    auto start = Clock::now();
+    EXPECT_TRUE(SignalWatch::waitForInput(fds[0], 0.12));
+    double waited = secondsSince(start);
+    EXPECT_GE(waited, 0.11);
+    EXPECT_LT(waited, 1.0);
+    EXPECT_EQ(SignalWatch::endingSignal(), 0);
+}
+
+TEST_F(HostSignals, AKeyWakesTheWait) {
+    SignalWatch watch;
+    std::thread typist([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        [[maybe_unused]] auto written = write(fds[1], "k", 1);
+    });
+    auto start = Clock::now();
+    EXPECT_TRUE(SignalWatch::waitForInput(fds[0], 5.0));
+    EXPECT_LT(secondsSince(start), 2.0);
+    typist.join();
+}
+
+TEST_F(HostSignals, AnEndingSignalWakesTheWait) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SignalWatch watch;
+        pthread_t waiter = pthread_self();
+        std::thread sender([waiter, signal] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            pthread_kill(waiter, signal);
+        });
+        auto start = Clock::now();
+        SignalWatch::waitForInput(fds[0], 5.0);
+        EXPECT_LT(secondsSince(start), 2.0) << "signal " << signal;
+        EXPECT_EQ(SignalWatch::endingSignal(), signal);
+        sender.join();
+    }
+}
+
+TEST_F(HostSignals, ASignalJustBeforeTheWaitIsNotLost) {
+    SignalWatch watch;
+    std::raise(SIGTERM);
+    // The first signal is the one reported.
+    std::raise(SIGINT);
+    auto start = Clock::now();
+    SignalWatch::waitForInput(fds[0], 5.0);
+    EXPECT_LT(secondsSince(start), 0.5);
+    EXPECT_EQ(SignalWatch::endingSignal(), SIGTERM);
+}
+
+TEST_F(HostSignals, AHungUpTerminalEndsTheWaitAtOnce) {
+    SignalWatch watch;
+    close(fds[1]);
+    fds[1] = -1;
+    auto start = Clock::now();
+    EXPECT_FALSE(SignalWatch::waitForInput(fds[0], 5.0));
+    EXPECT_LT(secondsSince(start), 0.5);
+}
+
+TEST_F(HostSignals, AContinueIsTakenOnce) {
+    SignalWatch watch;
+    EXPECT_FALSE(SignalWatch::takeContinued());
+    std::raise(SIGCONT);
+    EXPECT_TRUE(SignalWatch::takeContinued());
+    EXPECT_FALSE(SignalWatch::takeContinued());
+    EXPECT_EQ(SignalWatch::endingSignal(), 0);
+}
+
+TEST_F(HostSignals, IgnoredStaysIgnoredAndOldActionsComeBack) {
+    auto before = std::signal(SIGHUP, SIG_IGN);
+    auto termBefore = std::signal(SIGTERM, SIG_DFL);
+    {
+        SignalWatch watch;
+        std::raise(SIGHUP);
+        EXPECT_EQ(SignalWatch::endingSignal(), 0) << "a hang-up ignored at start was caught";
+        struct sigaction term {};
+        sigaction(SIGTERM, nullptr, &term);
+        EXPECT_NE(term.sa_handler, SIG_DFL);
+    }
+    struct sigaction hup {};
+    struct sigaction term {};
+    sigaction(SIGHUP, nullptr, &hup);
+    sigaction(SIGTERM, nullptr, &term);
+    EXPECT_EQ(hup.sa_handler, SIG_IGN);
+    EXPECT_EQ(term.sa_handler, SIG_DFL);
+    std::signal(SIGHUP, before);
+    std::signal(SIGTERM, termBefore);
+}
+
+}  // namespace
+}  // namespace vortel
