@@ -5,6 +5,7 @@
 #   e2e_expect_style ROW COLUMN STYLE # fail unless e2e_style_at says STYLE
 #   e2e_wait_gone "text" [secs]       # until the window no longer shows the text
 #   e2e_find_glyph "glyph"            # "ROW COLUMN" of its first cell, or nothing
+#   e2e_check_walls [utf8|ascii]      # the maze's walls where the data file has them
 #   e2e_freeze / e2e_thaw             # read one capture of the window until thawed
 #   e2e_start_logged [ENV=VALUE ...]  # e2e_start, the terminal's output kept raw
 #   e2e_output                        # the path of that raw output
@@ -56,6 +57,37 @@ for number, line in enumerate(sys.stdin.buffer.read().decode("utf-8", "replace")
         print(number, line.index(glyph) + 1)
         break
 ' "$1"
+}
+
+# The maze's walls on the window as the play directory's data file has
+# them, the status fields and the readout left out; "ascii" for the ASCII
+# stand-ins.
+e2e_check_walls() {
+    e2e_screen | python3 -c '
+import sys
+data, form = sys.argv[1], sys.argv[2]
+maze = open(data, "rb").read().split(b"\r\n")[14:39]
+screen = sys.stdin.buffer.read().decode("utf-8", "replace").split("\n")
+covered = {1: set(range(10, 27)) | set(range(55, 72)), 25: set(range(70, 78))}
+HORIZONTAL, VERTICAL = {196, 205}, {179, 186}
+walls = 0
+for row, cells in enumerate(maze, 1):
+    shown = screen[row - 1].ljust(80)
+    for column, byte in enumerate(cells[:80], 1):
+        if not 179 <= byte <= 218 or column in covered.get(row, ()):
+            continue
+        if form == "utf8":
+            want = bytes([byte]).decode("cp437")
+        else:
+            want = "-" if byte in HORIZONTAL else "|" if byte in VERTICAL else "+"
+        if shown[column - 1] != want:
+            sys.exit(f"row {row}, column {column} shows {shown[column - 1]!r}, not {want!r}")
+        walls += 1
+if walls < 500:
+    sys.exit(f"only {walls} wall cells in the maze")
+if form == "ascii" and any(ord(c) > 126 for line in screen for c in line):
+    sys.exit("a character beyond ASCII on the screen without a UTF-8 locale")
+' "$PLAY/VORTEL.DAT" "${1:-utf8}"
 }
 
 # While frozen, e2e_screen, e2e_screen_colours and all that read them see one

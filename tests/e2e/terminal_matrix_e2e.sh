@@ -10,37 +10,6 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_more.sh"
 e2e_init "$@"
 
-# The maze's walls on the screen as the data file has them, the status
-# fields and the readout left out. Arguments: the data file, "utf8" or
-# "ascii"; the screen on standard input.
-check_walls() {
-    python3 -c '
-import sys
-data, form = sys.argv[1], sys.argv[2]
-maze = open(data, "rb").read().split(b"\r\n")[14:39]
-screen = sys.stdin.buffer.read().decode("utf-8", "replace").split("\n")
-covered = {1: set(range(10, 27)) | set(range(55, 72)), 25: set(range(70, 78))}
-HORIZONTAL, VERTICAL = {196, 205}, {179, 186}
-walls = 0
-for row, cells in enumerate(maze, 1):
-    shown = screen[row - 1].ljust(80)
-    for column, byte in enumerate(cells[:80], 1):
-        if not 179 <= byte <= 218 or column in covered.get(row, ()):
-            continue
-        if form == "utf8":
-            want = bytes([byte]).decode("cp437")
-        else:
-            want = "-" if byte in HORIZONTAL else "|" if byte in VERTICAL else "+"
-        if shown[column - 1] != want:
-            sys.exit(f"row {row}, column {column} shows {shown[column - 1]!r}, not {want!r}")
-        walls += 1
-if walls < 500:
-    sys.exit(f"only {walls} wall cells in the maze")
-if form == "ascii" and any(ord(c) > 126 for line in screen for c in line):
-    sys.exit("a character beyond ASCII on the screen without a UTF-8 locale")
-' "$1" "$2"
-}
-
 # "ROW COLUMN" of the first of the glyphs on rows 2 to 24 (the playfield
 # below the status line), or nothing.
 find_on_board() {
@@ -109,7 +78,7 @@ check_terminal() {
     e2e_expect_style 1 57 "$yellow"
     e2e_expect_style 1 2 "$grey"
     e2e_expect_style 25 71 "$grey"
-    e2e_screen | check_walls "$PLAY/VORTEL.DAT" "$form" || fail "$label: the maze is not where it belongs"
+    e2e_check_walls "$form" || fail "$label: the maze is not where it belongs"
     local player
     player=$(find_on_board "$players")
     [ -n "$player" ] || fail "$label: no player on the board"
