@@ -76,6 +76,8 @@ class PtyScreen {
     PtyScreen& operator=(const PtyScreen&) = delete;
 
     bool ready() const { return screen_ != nullptr; }
+    // The file curses reads the keys from.
+    int input() const { return fileno(in_); }
 
     // Everything the terminal received since the last call.
     std::string takeOutput() {

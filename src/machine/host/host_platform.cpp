@@ -93,7 +93,8 @@ bool localeIsUtf8() {
 
 }  // namespace
 
-HostPlatform::HostPlatform(ToneSink& tones, bool unicode) : tones_(tones), display_(unicode) {}
+HostPlatform::HostPlatform(ToneSink& tones, bool unicode, int input)
+    : tones_(tones), display_(unicode), input_(input) {}
 
 double HostPlatform::monotonicSeconds() {
     return hostMonotonicSeconds();
@@ -118,7 +119,7 @@ void HostPlatform::idle(double seconds) {
     if (lastConsole_ != nullptr) {
         display_.present(*lastConsole_);
     }
-    if (!SignalWatch::waitForInput(STDIN_FILENO, seconds)) {
+    if (!SignalWatch::waitForInput(input_, seconds)) {
         // The terminal is gone: end as a hang-up does.
         throw HostSignal{SIGHUP};
     }
@@ -207,7 +208,7 @@ int runOnHost() {
     std::string farewell;
     try {
         TerminalSession session;
-        HostPlatform platform(*audio, unicode);
+        HostPlatform platform(*audio, unicode, STDIN_FILENO);
         Machine machine(platform);
         try {
             status = runVortel(machine);

@@ -21,7 +21,8 @@ int runOnHost();
 // Its waits and polls throw HostSignal once an ending signal has come.
 class HostPlatform : public Platform {
   public:
-    HostPlatform(ToneSink& tones, bool unicode);
+    // `input` is the terminal's file, to sleep on until a key comes.
+    HostPlatform(ToneSink& tones, bool unicode, int input);
 
     double monotonicSeconds() override;
     LocalTime localTime() override;
@@ -47,6 +48,7 @@ class HostPlatform : public Platform {
     TerminalDisplay display_;
     std::deque<std::string> keys_;
     const Console* lastConsole_ = nullptr;
+    int input_;
 };
 
 }  // namespace vortel
