@@ -29,9 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         try {
             switch ((plan >> (2 * (reads % 4))) & 3U) {
-                case 0: machine.files.readField(1); break;
-                case 1: machine.files.readIntField(1); break;
-                default: machine.files.readLine(1); break;
+                case 0:
+                    machine.files.readField(1);
+                    break;
+                case 1:
+                    machine.files.readIntField(1);
+                    break;
+                default:
+                    machine.files.readLine(1);
+                    break;
             }
         } catch (const RuntimeError& error) {
             if (error.code() == ErrorCode::InputPastEndOfFile) {

@@ -6,15 +6,24 @@ namespace vortel {
 
 Step directionStep(Direction direction) {
     switch (direction) {
-        case DIR_UP: return {-1, 0};
-        case DIR_UP_RIGHT: return {-1, 1};
-        case DIR_RIGHT: return {0, 1};
-        case DIR_DOWN_RIGHT: return {1, 1};
-        case DIR_DOWN: return {1, 0};
-        case DIR_DOWN_LEFT: return {1, -1};
-        case DIR_LEFT: return {0, -1};
-        case DIR_UP_LEFT: return {-1, -1};
-        default: return {0, 0};
+        case DIR_UP:
+            return {-1, 0};
+        case DIR_UP_RIGHT:
+            return {-1, 1};
+        case DIR_RIGHT:
+            return {0, 1};
+        case DIR_DOWN_RIGHT:
+            return {1, 1};
+        case DIR_DOWN:
+            return {1, 0};
+        case DIR_DOWN_LEFT:
+            return {1, -1};
+        case DIR_LEFT:
+            return {0, -1};
+        case DIR_UP_LEFT:
+            return {-1, -1};
+        default:
+            return {0, 0};
     }
 }
 

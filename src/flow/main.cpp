@@ -3,4 +3,6 @@
 #include "machine/host/host_platform.h"
 #include "machine/machine.h"
 
-int main() { return vortel::runOnHost(); }
+int main() {
+    return vortel::runOnHost();
+}

@@ -9,7 +9,7 @@ namespace vortel {
 class Platform;
 
 class Clock {
-public:
+  public:
     explicit Clock(Platform& platform);
     // Seconds since midnight from the time of day in hundredths, as a single;
     // falls back to 0 at midnight.
@@ -17,7 +17,7 @@ public:
     std::string dateText();  // "MM-DD-YYYY"
     std::string timeText();  // "HH:MM:SS", seconds rounded; may read "24:00:00"
 
-private:
+  private:
     Platform& platform_;
 };
 

@@ -24,7 +24,7 @@ struct Cell {
 };
 
 class Console {
-public:
+  public:
     static constexpr int ROWS = 25;
     static constexpr int COLUMNS = 80;
     // Rows 1..24 scroll; row 25 never moves.
@@ -56,7 +56,7 @@ public:
     // Grows with every change of a cell, so the display knows when to draw.
     std::uint64_t revision() const { return revision_; }
 
-private:
+  private:
     Cell inCurrentColours(std::uint8_t byte) const;
     void putCharacter(std::uint8_t byte);
     void lineBreak();

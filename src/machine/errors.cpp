@@ -7,21 +7,36 @@ namespace vortel {
 
 const char* errorMessage(ErrorCode code) {
     switch (code) {
-        case ErrorCode::IllegalFunctionCall: return "Illegal function call";
-        case ErrorCode::Overflow: return "Overflow";
-        case ErrorCode::BadFileNameOrNumber: return "Bad file name or number";
-        case ErrorCode::FileNotFound: return "File not found";
-        case ErrorCode::BadFileMode: return "Bad file mode";
-        case ErrorCode::FileAlreadyOpen: return "File already open";
-        case ErrorCode::DiskFull: return "Disk full";
-        case ErrorCode::InputPastEndOfFile: return "Input past end of file";
-        case ErrorCode::BadFileName: return "Bad file name";
-        case ErrorCode::TooManyFiles: return "Too many files";
-        case ErrorCode::PermissionDenied: return "Permission denied";
-        case ErrorCode::DiskNotReady: return "Disk not ready";
-        case ErrorCode::DiskMediaError: return "Disk-media error";
-        case ErrorCode::PathFileAccessError: return "Path/File access error";
-        case ErrorCode::PathNotFound: return "Path not found";
+        case ErrorCode::IllegalFunctionCall:
+            return "Illegal function call";
+        case ErrorCode::Overflow:
+            return "Overflow";
+        case ErrorCode::BadFileNameOrNumber:
+            return "Bad file name or number";
+        case ErrorCode::FileNotFound:
+            return "File not found";
+        case ErrorCode::BadFileMode:
+            return "Bad file mode";
+        case ErrorCode::FileAlreadyOpen:
+            return "File already open";
+        case ErrorCode::DiskFull:
+            return "Disk full";
+        case ErrorCode::InputPastEndOfFile:
+            return "Input past end of file";
+        case ErrorCode::BadFileName:
+            return "Bad file name";
+        case ErrorCode::TooManyFiles:
+            return "Too many files";
+        case ErrorCode::PermissionDenied:
+            return "Permission denied";
+        case ErrorCode::DiskNotReady:
+            return "Disk not ready";
+        case ErrorCode::DiskMediaError:
+            return "Disk-media error";
+        case ErrorCode::PathFileAccessError:
+            return "Path/File access error";
+        case ErrorCode::PathNotFound:
+            return "Path not found";
     }
     return "Unprintable error";
 }
@@ -29,7 +44,9 @@ const char* errorMessage(ErrorCode code) {
 RuntimeError::RuntimeError(ErrorCode code, std::uint16_t segment, std::uint16_t offset)
     : code_(code), segment_(segment), offset_(offset), what_(errorMessage(code)) {}
 
-const char* RuntimeError::what() const noexcept { return what_.c_str(); }
+const char* RuntimeError::what() const noexcept {
+    return what_.c_str();
+}
 
 namespace {
 

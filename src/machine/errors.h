@@ -33,7 +33,7 @@ enum class ErrorCode : int {
 const char* errorMessage(ErrorCode code);
 
 class RuntimeError : public std::exception {
-public:
+  public:
     RuntimeError(ErrorCode code, std::uint16_t segment, std::uint16_t offset);
     ErrorCode code() const { return code_; }
     // The two halves of the "at address SSSS:OOOO" location: they name the
@@ -42,7 +42,7 @@ public:
     std::uint16_t offset() const { return offset_; }
     const char* what() const noexcept override;
 
-private:
+  private:
     ErrorCode code_;
     std::uint16_t segment_;
     std::uint16_t offset_;

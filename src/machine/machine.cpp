@@ -5,11 +5,7 @@
 namespace vortel {
 
 Machine::Machine(Platform& platform)
-    : platform_(platform),
-      console(platform),
-      clock(platform),
-      tones(*this),
-      files(platform) {}
+    : platform_(platform), console(platform), clock(platform), tones(*this), files(platform) {}
 
 void Machine::idle(double seconds) {
     platform_.present(console);

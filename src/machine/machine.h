@@ -16,7 +16,7 @@
 namespace vortel {
 
 class Machine {
-public:
+  public:
     explicit Machine(Platform& platform);
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
@@ -39,17 +39,17 @@ public:
     // error once the terminal is back to normal ("" when none was shown).
     const std::string& lastErrorReport() const { return lastErrorReport_; }
 
-private:
+  private:
     Platform& platform_;
 
-public:
+  public:
     Console console;
     Clock clock;
     ToneGenerator tones;
     RandomSource random;
     FileTable files;
 
-private:
+  private:
     std::string lastErrorReport_;
 };
 

@@ -41,7 +41,7 @@ struct LocalTime {
 // Receives the tone timeline that the ToneGenerator plans. Times are on the
 // platform's monotonic clock, in seconds.
 class ToneSink {
-public:
+  public:
     virtual ~ToneSink() = default;
     // A square tone of `frequency` Hz sounding from `start` to `end`.
     virtual void scheduleTone(int frequency, double start, double end) = 0;
@@ -54,7 +54,7 @@ public:
 // replace the target only when commit() succeeds, so a failure or a kill
 // part-way leaves the old file as it was.
 class FileWriter {
-public:
+  public:
     virtual ~FileWriter() = default;  // without commit(): the target is left untouched
     // Returns the error of a failed write, if any.
     virtual std::optional<ErrorCode> write(std::string_view bytes) = 0;
@@ -62,7 +62,7 @@ public:
 };
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // --- time ---

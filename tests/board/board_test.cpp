@@ -43,7 +43,9 @@ TEST(RowSlice, ShortAtTheEndEmptyBeyondAndOffTheBoard) {
 
 TEST(FindInRow, FirstColumnOrZero) {
     SimGame g;
-    g.setBoard({"ab\x01" "c\x01"});
+    g.setBoard(
+        {"ab\x01"
+         "c\x01"});
     EXPECT_EQ(findInRow(g.game, 1, PLAYER_GLYPH), 3);
     EXPECT_EQ(findInRow(g.game, 1, PLAYER_STRONG_GLYPH), 0);
     EXPECT_EQ(findInRow(g.game, 0, PLAYER_GLYPH), 0);
@@ -59,7 +61,7 @@ TEST(IsStraight, OddCodesOnly) {
 }
 
 TEST(Direction, StepsRunClockwiseFromUp) {
-    const Step expected[] = {{0, 0}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1},
+    const Step expected[] = {{0, 0}, {-1, 0}, {-1, 1}, {0, 1},   {1, 1},
                              {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {0, 0}};
     for (Direction d = 0; d <= 9; ++d) {
         EXPECT_EQ(directionStep(d).row, expected[d].row) << d;

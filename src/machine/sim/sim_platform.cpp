@@ -11,14 +11,15 @@ namespace {
 constexpr double SECONDS_PER_DAY = 24 * 3600.0;
 
 class SimWriter : public FileWriter {
-public:
+  public:
     SimWriter(std::map<std::string, std::string>& files, std::string name,
               std::optional<std::pair<std::size_t, ErrorCode>> fault)
         : files_(files), name_(std::move(name)), fault_(fault) {}
 
     std::optional<ErrorCode> write(std::string_view bytes) override {
         if (fault_) {
-            std::size_t room = fault_->first > pending_.size() ? fault_->first - pending_.size() : 0;
+            std::size_t room =
+                fault_->first > pending_.size() ? fault_->first - pending_.size() : 0;
             if (bytes.size() > room) {
                 failed_ = true;
                 return fault_->second;
@@ -37,7 +38,7 @@ public:
         return std::nullopt;
     }
 
-private:
+  private:
     std::map<std::string, std::string>& files_;
     std::string name_;
     std::optional<std::pair<std::size_t, ErrorCode>> fault_;
@@ -54,7 +55,9 @@ SimPlatform::SimPlatform() {
     start_.hour = 12;
 }
 
-void SimPlatform::setStartTime(const LocalTime& start) { start_ = start; }
+void SimPlatform::setStartTime(const LocalTime& start) {
+    start_ = start;
+}
 
 void SimPlatform::setTimeOfDay(int hour, int minute, int second, int hundredths) {
     // Shift the start so that the local time now reads as asked.
@@ -85,7 +88,9 @@ void SimPlatform::typeKeys(std::string_view bytes) {
     }
 }
 
-void SimPlatform::typeKey(const std::string& key) { keys_.push_back(key); }
+void SimPlatform::typeKey(const std::string& key) {
+    keys_.push_back(key);
+}
 
 void SimPlatform::typeKeyAt(double at, const std::string& key) {
     timedKeys_.emplace(at, key);
@@ -98,7 +103,9 @@ std::string SimPlatform::extendedKey(int scanCode) {
     return key;
 }
 
-std::size_t SimPlatform::keysWaiting() const { return keys_.size(); }
+std::size_t SimPlatform::keysWaiting() const {
+    return keys_.size();
+}
 
 void SimPlatform::releaseDueKeys() {
     while (!timedKeys_.empty() && timedKeys_.begin()->first <= now_) {

@@ -28,7 +28,7 @@ struct SimStalled : std::runtime_error {
 };
 
 class SimPlatform : public Platform, public ToneSink {
-public:
+  public:
     SimPlatform();
 
     // --- time ---
@@ -94,7 +94,7 @@ public:
     void scheduleTone(int frequency, double start, double end) override;
     void stopTones(double at) override;
 
-private:
+  private:
     void tick();
     void releaseDueKeys();
 
