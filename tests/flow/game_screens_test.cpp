@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/top_score.h"
 #include "support/sim_game.h"
 
 namespace vortel {
@@ -195,6 +196,29 @@ TEST_F(ReadyScreen, NewRecordIsSavedAndCelebrated) {
                                        1845, 2070}));
     EXPECT_GT(g.sim.now(), 2.0);
     expectRestoredRow();
+}
+
+TEST_F(ReadyScreen, ARecordReadBackByTheNextSetUpIsNotCelebratedAgain) {
+    g.game.bestScore = 1234;
+    g.game.topScore = 100;
+    g.sim.typeKeys("\r");
+    EXPECT_TRUE(showReadyScreen(g.game, g.machine));
+    const std::string saved = g.sim.files[TOP];
+
+    // The next game: its set-up reads the record back first.
+    g.sim.advance(60.0);
+    g.game.topScore = 0;
+    readTopScore(g.game, g.machine);
+    EXPECT_EQ(g.game.topScore, 1234);
+    g.sim.clearTones();
+    snapshots.clear();
+    const double start = g.sim.now();
+    g.sim.typeKeys("\r");
+    EXPECT_TRUE(showReadyScreen(g.game, g.machine));
+    EXPECT_EQ(g.sim.files[TOP], saved) << "not written again a minute later";
+    EXPECT_TRUE(g.sim.tones().empty());
+    EXPECT_LT(g.sim.now() - start, 1.0);
+    EXPECT_EQ(waitingRow().text.substr(57, 21), "[ TOP SCORE:  1,234 ]");
 }
 
 TEST_F(ReadyScreen, RecordWithSoundOffIsSavedInSilence) {
