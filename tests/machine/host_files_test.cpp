@@ -1,9 +1,11 @@
 #include "machine/host/host_files.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,7 +50,25 @@ class HostFiles : public ::testing::Test {
         std::sort(names.begin(), names.end());
         return names;
     }
-    static bool privileged() { return geteuid() == 0; }
+    // The superuser passes every permission check, so as root the check runs
+    // in a child that has given its privileges up; elsewhere it runs here.
+    // True when `check` held.
+    template <typename Check>
+    bool asUnprivileged(Check check) const {
+        if (geteuid() != 0) {
+            return check();
+        }
+        fs::permissions(dir, fs::perms::all);
+        pid_t child = fork();
+        if (child == 0) {
+            constexpr uid_t NOBODY = 65534;
+            bool dropped = setgroups(0, nullptr) == 0 && setgid(NOBODY) == 0 && setuid(NOBODY) == 0;
+            _exit(dropped && check() ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
 
     fs::path dir;
 };
@@ -93,12 +113,10 @@ TEST_F(HostFiles, ReadFailuresAndTheirErrors) {
 }
 
 TEST_F(HostFiles, AnUnreadableFileIsPermissionDenied) {
-    if (privileged()) {
-        GTEST_SKIP() << "the superuser reads every file";
-    }
     put("locked", "secret");
     fs::permissions(path("locked"), fs::perms::none);
-    EXPECT_EQ(readHostFile(path("locked")).error, ErrorCode::PermissionDenied);
+    EXPECT_TRUE(asUnprivileged(
+        [&] { return readHostFile(path("locked")).error == ErrorCode::PermissionDenied; }));
 }
 
 TEST_F(HostFiles, AFileOverTheSizeLimitIsRefused) {
@@ -238,13 +256,14 @@ TEST_F(HostFiles, CreateFailuresAndTheirErrors) {
 }
 
 TEST_F(HostFiles, AReadOnlyDirectoryIsPermissionDenied) {
-    if (privileged()) {
-        GTEST_SKIP() << "the superuser writes every directory";
-    }
     fs::create_directory(dir / "locked");
-    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    auto created = createHostFile(path("locked/VORTEL.TOP"));
-    EXPECT_EQ(created.error, ErrorCode::PermissionDenied);
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_TRUE(asUnprivileged([&] {
+        auto created = createHostFile(path("locked/VORTEL.TOP"));
+        return created.error == ErrorCode::PermissionDenied &&
+               !fs::exists(dir / "locked/VORTEL.TOP");
+    }));
     fs::permissions(dir / "locked", fs::perms::owner_all);
 }
 
