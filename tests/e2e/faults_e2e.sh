@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real program when things go wrong around it: ending signals during
-# play, a stop and a continue from the shell, a window made too small and
-# large again, a terminal without colours, no sound device, a kill while the
-# record is written, and a data file whose logo holds terminal control
-# sequences. (TERM unset and no terminal at all: no_terminal_e2e.sh.)
+# play, a window made too small and large again, a terminal without colours,
+# no sound device, a kill while the record is written, and a data file whose
+# logo holds terminal control sequences. (TERM unset and no terminal at all:
+# no_terminal_e2e.sh; Ctrl+Z and fg: suspend_e2e.sh.)
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_more.sh"
 e2e_init "$@"
@@ -42,41 +42,6 @@ signal_in_play() {
     e2e_check_terminal_restored
     [ ! -s "$E2E_DIR/stderr" ] || fail "SIG$signal: standard error: $(e2e_stderr)"
     echo "ok: SIG$signal during play ends with $status, the terminal as before"
-}
-
-# Ctrl+Z at an interactive shell's prompt gives the shell a sane terminal;
-# fg brings the game back drawn in full.
-suspend_and_resume() {
-    e2e_copy_data
-    e2e_tmux new-session -d -s game -x 80 -y 25 \
-        "env -i PATH=$(printf '%q' "$PATH") HOME=$(printf '%q' "$E2E_DIR") TERM=tmux-256color \
-         LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='prompt\$ ' bash --norc --noprofile -i"
-    e2e_wait_for 'prompt$'
-    e2e_keys "cd $(printf '%q' "$PLAY") && stty -g > ../stty.before && $(printf '%q' "$VORTEL")" Enter
-    into_play n
-    e2e_keys C-z
-    e2e_wait_for "Stopped"
-    [ "$(e2e_pane '#{alternate_on}')" = 0 ] || fail "the stopped game left the alternate screen on"
-    [ "$(e2e_pane '#{cursor_flag}')" = 1 ] || fail "the stopped game left the cursor hidden"
-    e2e_keys "stty -g > ../stty.stopped" Enter
-    sleep 0.5
-    cmp -s "$E2E_DIR/stty.before" "$E2E_DIR/stty.stopped" ||
-        fail "the shell got the terminal in other modes while the game was stopped"
-    e2e_keys fg Enter
-    e2e_wait_for "[ POWER:"
-    e2e_wait_gone "Stopped"
-    e2e_expect_at 1 10 "[ SCORE:"
-    e2e_expect_at 25 70 "[ 0.250]"
-    e2e_check_walls || fail "the board was not drawn again after fg"
-    e2e_keys Escape
-    e2e_wait_for "Play again(Y/N)?"
-    e2e_keys n
-    e2e_wait_for 'prompt$'
-    e2e_keys 'echo $? > ../status; stty -g > ../stty.after' Enter
-    e2e_wait_exit 5
-    [ "$E2E_STATUS" = 0 ] || fail "exit status $E2E_STATUS after fg, not 0"
-    e2e_check_terminal_restored
-    echo "ok: Ctrl+Z gives the shell its terminal back, fg redraws the game"
 }
 
 resize_during_play() {
@@ -247,7 +212,6 @@ e2e_case int signal_in_play INT 130
 e2e_case term signal_in_play TERM 143
 e2e_case hup signal_in_play HUP 129
 e2e_case quit signal_in_play QUIT 131
-e2e_case suspend suspend_and_resume
 e2e_case resize resize_during_play
 e2e_case mono monochrome
 e2e_case dummy-audio no_sound_device dummy

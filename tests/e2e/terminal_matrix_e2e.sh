@@ -65,6 +65,17 @@ check_terminal() {
     e2e_expect_at 25 58 "[ TOP SCORE:      0 ]"
     e2e_expect_style 25 3 "$yellow"
     e2e_expect_style 25 27 "$white"
+    # The player and the gremlins as the set-up placed them (in play an
+    # eating or a catch shows in other colours for a while).
+    local player seen
+    player=$(find_on_board "$players")
+    [ -n "$player" ] || fail "$label: no player on the board"
+    # shellcheck disable=SC2086
+    e2e_expect_style $player "$white"
+    seen=$(find_on_board "$gremlin")
+    [ -n "$seen" ] || fail "$label: no gremlin on the board"
+    # shellcheck disable=SC2086
+    e2e_expect_style $seen "$green"
     e2e_keys Enter
     e2e_wait_gone "when ready"
     e2e_wait_for "[ POWER:"
@@ -79,16 +90,6 @@ check_terminal() {
     e2e_expect_style 1 2 "$grey"
     e2e_expect_style 25 71 "$grey"
     e2e_check_walls "$form" || fail "$label: the maze is not where it belongs"
-    local player
-    player=$(find_on_board "$players")
-    [ -n "$player" ] || fail "$label: no player on the board"
-    # shellcheck disable=SC2086
-    e2e_expect_style $player "$white"
-    local seen
-    seen=$(find_on_board "$gremlin")
-    [ -n "$seen" ] || fail "$label: no gremlin on the board"
-    # shellcheck disable=SC2086
-    e2e_expect_style $seen "$green"
     e2e_thaw
 
     e2e_keys Escape
@@ -127,7 +128,7 @@ check_key_sequences() {
     e2e_keys Enter
     e2e_wait_gone "when ready"
     E2E_SOCKET=$E2E_SOCKET python3 - <<'PY' || fail "a key sequence was not taken as its key"
-import os, subprocess, sys, time
+import os, re, subprocess, sys, time
 
 TMUX = ["tmux", "-L", os.environ["E2E_SOCKET"], "-f", "/dev/null"]
 PLAYERS = "Ω☺☻"
@@ -135,15 +136,38 @@ PLAYERS = "Ω☺☻"
 # is drawn over floor.
 OPEN = " ∙@☼(*)"
 
-def screen():
-    out = subprocess.run(TMUX + ["capture-pane", "-p", "-t", "game"], capture_output=True,
-                         check=True).stdout.decode("utf-8", "replace")
-    return [line.ljust(80) for line in (out.split("\n") + [""] * 25)[:25]]
+CAUGHT_BACKGROUND = 1  # red: where a caught player stood, until drawn over
 
-def player(lines):
+def capture():
+    """The window's rows, and the background of every cell."""
+    out = subprocess.run(TMUX + ["capture-pane", "-p", "-e", "-t", "game"], capture_output=True,
+                         check=True).stdout.decode("utf-8", "replace")
+    rows, backgrounds, background = [], [], -1
+    for line in (out.split("\n") + [""] * 25)[:25]:
+        text, shades = "", []
+        for m in re.finditer(r"\x1b\[([0-9;]*)m|(.)", line):
+            if m.group(2) is not None:
+                text += m.group(2)
+                shades.append(background)
+                continue
+            for code in (int(c) if c else 0 for c in m.group(1).split(";")):
+                if code in (0, 49):
+                    background = -1
+                elif 40 <= code <= 47:
+                    background = code - 40
+        rows.append(text.ljust(80))
+        backgrounds.append(shades + [-1] * (80 - len(shades)))
+    return rows, backgrounds
+
+def screen():
+    return capture()[0]
+
+def player(seen=None):
+    """The player's cell in a capture (a fresh one when none is given)."""
+    rows, backgrounds = seen or capture()
     for row in range(2, 25):
-        for column, c in enumerate(lines[row - 1], 1):
-            if c in PLAYERS:
+        for column, c in enumerate(rows[row - 1], 1):
+            if c in PLAYERS and backgrounds[row - 1][column - 1] != CAUGHT_BACKGROUND:
                 return row, column
     return None
 
@@ -158,14 +182,14 @@ STOP = "1b 5b 33 7e"  # Del as ESC [ 3 ~
 def in_play():
     """Brings a game into play again when the last one has ended."""
     for _ in range(100):
-        lines = screen()
-        text = "\n".join(lines)
+        seen = capture()
+        text = "\n".join(seen[0])
         if "Play again(Y/N)?" in text:
             named("y")
         elif "when ready" in text:
             named("Enter")
-        elif player(lines):
-            return lines
+        elif player(seen):
+            return seen
         time.sleep(0.1)
     sys.exit("the game did not come back into play")
 
@@ -173,7 +197,7 @@ def moved(start, dr, dc, seconds=2.0):
     """The player's cell once it has left start, or None."""
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        here = player(screen())
+        here = player()
         if here and here != start:
             return here
         time.sleep(0.04)
@@ -188,12 +212,13 @@ def towards_middle(where):
         time.sleep(0.3)
         send(STOP)
         time.sleep(0.3)
-        where = player(screen()) or where
+        where = player() or where
 
 def check_heading(name, hex_bytes, dr, dc):
     for attempt in range(6):
-        lines = in_play()
-        start = player(lines)
+        seen = in_play()
+        lines = seen[0]
+        start = player(seen)
         row, column = start[0] + dr, start[1] + dc
         if not (2 <= row <= 24 and 2 <= column <= 79) or lines[row - 1][column - 1] not in OPEN:
             # Against the wall or a ghost: two steps towards the middle first.
@@ -223,9 +248,9 @@ def check_stop():
             continue
         send(STOP)
         time.sleep(0.4)
-        held = player(screen())
+        held = player()
         time.sleep(0.8)
-        if held and player(screen()) == held:
+        if held and player() == held:
             print(f"ok: Del (ESC [ 3 ~) stopped the player at {held}")
             return
     sys.exit("Del (ESC [ 3 ~) never stopped the player")
