@@ -102,7 +102,7 @@ no_sound_device() {
 game_process() {
     local parent
     parent=$(e2e_pid)
-    cat "/proc/$parent/task/$parent/children" 2>/dev/null | awk '{ print $1 }'
+    awk '{ print $1 }' "/proc/$parent/task/$parent/children" 2>/dev/null
 }
 
 # The record file is written on the first ready screen (0 beats -5). With
@@ -125,8 +125,8 @@ SCRIPT
     VORTEL=$real
     e2e_wait_for "Do you want the sound on(Y/n)? _" 20
     e2e_keys n
-    local i temp=
-    for i in $(seq 100); do
+    local temp=
+    for _ in $(seq 100); do
         temp=$(find "$PLAY" -name '.VORTEL.TOP.*' | head -1)
         [ -n "$temp" ] && break
         sleep 0.05
