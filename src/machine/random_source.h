@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace vortel {
 
@@ -24,6 +25,12 @@ class RandomSource {
   private:
     std::uint32_t x_ = START_STATE;
 };
+
+// The game's formulas carry their intermediate results with a 64-bit mantissa
+// and round once when stored; a tone near a half (a sweep's 880 Hz step) comes
+// out a period longer or shorter with any other width.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "the game's real arithmetic needs an 80-bit long double");
 
 // Nearest integer, halves to even; outside the 16-bit range: Overflow.
 std::int16_t roundToInt(long double value);
