@@ -152,10 +152,7 @@ TEST(FrameKeys, OneKeyPerFrameOnly) {
 // The first game of a run, set up on the hand-made maze, before its first frame.
 struct NewGame : SimGame {
     NewGame() {
-        const std::vector<std::string> maze = test::handMadeMaze();
-        for (std::size_t r = 1; r <= BOARD_ROWS; ++r) {
-            game.mazeRows[r] = maze[r - 1];
-        }
+        setMaze(test::handMadeMaze());
         game.soundOn = 0;
         setUpGame(game, machine);
     }

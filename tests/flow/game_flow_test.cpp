@@ -92,10 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The first game of a run, set up on the hand-made maze, sound off.
 struct NewGame : SimGame {
     NewGame() {
-        const std::vector<std::string> maze = test::handMadeMaze();
-        for (std::size_t r = 1; r <= BOARD_ROWS; ++r) {
-            game.mazeRows[r] = maze[r - 1];
-        }
+        setMaze(test::handMadeMaze());
         game.soundOn = 0;
         game.frameDelay = 0.25F;
         setUpGame(game, machine);

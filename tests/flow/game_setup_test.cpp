@@ -33,10 +33,7 @@ bool underFirstStarBox(int row, int column) {
 // A game whose maze is the hand-made one, between two games of a run.
 struct SetUpField : SimGame {
     SetUpField() {
-        const std::vector<std::string> maze = test::handMadeMaze();
-        for (std::size_t r = 1; r <= BOARD_ROWS; ++r) {
-            game.mazeRows[r] = maze[r - 1];
-        }
+        setMaze(test::handMadeMaze());
         game.soundOn = 0;
     }
 

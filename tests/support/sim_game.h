@@ -26,6 +26,12 @@ struct SimGame {
                                     : std::string(BOARD_COLUMNS, ' ');
         }
     }
+    // The maze every game's set-up starts from, row 1 first.
+    void setMaze(const std::vector<std::string>& rows) {
+        for (std::size_t r = 1; r <= BOARD_ROWS; ++r) {
+            game.mazeRows[r] = rows[r - 1];
+        }
+    }
     // The 80 bytes the screen shows on a row.
     std::string screenRow(int row) const { return machine.console.rowText(row); }
 };
