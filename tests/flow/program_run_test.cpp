@@ -234,7 +234,6 @@ TEST_F(ProgramRun, EscAtTheSoundQuestionEndsBeforeTheMazeIsRead) {
     g.sim.files["VORTEL.DAT"] = data;
     ScriptedPlayer player(g, "\x1b", {});
     EXPECT_EQ(runVortel(g.machine), 0);
-    EXPECT_EQ(player.titles.size(), 1U);
     ASSERT_EQ(player.titles.size(), 1U);
     for (int r = 1; r <= 25; ++r) {
         EXPECT_EQ(g.screenRow(r), player.titles[0].rows[static_cast<std::size_t>(r - 1)]) << r;
