@@ -1,0 +1,374 @@
+#include "machine/host/window/window_front_end.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "machine/host/host_signals.h"
+#include "machine/host/window/pc_font.h"
+#include "machine/platform.h"
+
+namespace vortel {
+
+namespace {
+
+constexpr const char* TITLE = "VORTEL";
+// Room left on the screen for the window's frame and title bar.
+constexpr int FRAME_ALLOWANCE_X = 16;
+constexpr int FRAME_ALLOWANCE_Y = 64;
+// Without a display connection to sleep on, a wait is cut into slices this
+// long so that an ending signal is seen soon.
+constexpr double FALLBACK_SLICE_SECONDS = 0.05;
+// A flip is waited for a little past its time, so the clock has passed it.
+constexpr double FLIP_MARGIN_SECONDS = 1e-6;
+
+// Whether the console shows its cursor (the model gains the question; until
+// then the cursor stays hidden, as the game keeps it).
+template <typename Model>
+bool cursorShownBy(const Model& console) {
+    if constexpr (requires { console.cursorShown(); }) {
+        return console.cursorShown();
+    } else {
+        return false;
+    }
+}
+
+std::string openingProblem(const char* what) {
+    return std::string("cannot open a window: ") + what + " (" + SDL_GetError() +
+           "); vortel plays the game in a terminal";
+}
+
+// The largest whole scale of the picture that fits `width` x `height`.
+int wholeScale(int width, int height) {
+    return std::min(width / PICTURE_WIDTH, height / PICTURE_HEIGHT);
+}
+
+// The player's face as the window's icon.
+void setIcon(SDL_Window* window) {
+    constexpr int SIZE = 32;
+    constexpr std::uint8_t FACE = 0x02;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) {
+        return;
+    }
+    auto* pixels = static_cast<Uint32*>(icon->pixels);
+    const int pitch = icon->pitch / 4;
+    for (int y = 0; y < SIZE; ++y) {
+        for (int x = 0; x < SIZE; ++x) {
+            // The 8x16 glyph at twice its size, centred.
+            const int gx = (x - 8) / 2;
+            const int gy = y / 2;
+            const bool set = x >= 8 && gx < 8 && (PC_FONT[FACE][gy] & (0x80U >> gx)) != 0;
+            pixels[y * pitch + x] =
+                set ? 0xFF000000U | PC_PALETTE[15] : 0xFF000000U | PC_PALETTE[1];
+        }
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
+}  // namespace
+
+WindowOpening openWindowFrontEnd() {
+    // The host's SignalWatch handles the ending signals; SDL must not
+    // turn them into a quit event of its own.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    WindowOpening opening;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        opening.problem = openingProblem("no video");
+        return opening;
+    }
+    int scale = 1;
+    if (SDL_Rect usable; SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        scale = std::max(1, wholeScale(usable.w - FRAME_ALLOWANCE_X, usable.h - FRAME_ALLOWANCE_Y));
+    }
+    SDL_Window* window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          PICTURE_WIDTH * scale, PICTURE_HEIGHT * scale,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) {
+        opening.problem = openingProblem("no window");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return opening;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    SDL_Texture* texture = renderer == nullptr ? nullptr
+                                               : SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
+                                                                   SDL_TEXTUREACCESS_STREAMING,
+                                                                   PICTURE_WIDTH, PICTURE_HEIGHT);
+    if (texture == nullptr) {
+        opening.problem = openingProblem("no renderer");
+        if (renderer != nullptr) {
+            SDL_DestroyRenderer(renderer);
+        }
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return opening;
+    }
+    opening.frontEnd.reset(new WindowFrontEnd(window, renderer, texture));
+    return opening;
+}
+
+WindowFrontEnd::WindowFrontEnd(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
+    : window_(window), renderer_(renderer), texture_(texture), start_(Clock::now()) {
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    SDL_SetWindowMinimumSize(window_, PICTURE_WIDTH / 2, PICTURE_HEIGHT / 2);
+    setIcon(window_);
+    // Only the keyboard and the window's own events matter.
+    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
+                        SDL_KEYUP, SDL_TEXTEDITING}) {
+        SDL_EventState(type, SDL_IGNORE);
+    }
+    SDL_StartTextInput();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        displayFd_ = ConnectionNumber(info.info.x11.display);
+    }
+    placePicture();
+    picture_.draw(cells_, cursor_, phases_);
+}
+
+WindowFrontEnd::~WindowFrontEnd() {
+    SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+double WindowFrontEnd::secondsSinceStart() const {
+    return std::chrono::duration<double>(Clock::now() - start_).count();
+}
+
+void WindowFrontEnd::present(const Console& console) {
+    if (!cellsValid_ || console.revision() != revision_) {
+        const ScreenCells now = screenCells(console);
+        for (int row = 1; row <= Console::ROWS; ++row) {
+            for (int column = 1; column <= Console::COLUMNS; ++column) {
+                Cell& shown = cells_[cellIndex(row, column)];
+                const Cell& wanted = now[cellIndex(row, column)];
+                if (!cellsValid_ || shown != wanted) {
+                    blinkingCells_ += static_cast<int>(blinkChangesCell(wanted)) -
+                                      static_cast<int>(cellsValid_ && blinkChangesCell(shown));
+                    shown = wanted;
+                    redrawCell(row, column);
+                }
+            }
+        }
+        cellsValid_ = true;
+        revision_ = console.revision();
+    }
+    const TextCursor cursor{console.cursorRow(), console.cursorColumn(), cursorShownBy(console)};
+    if (cursor != cursor_) {
+        const TextCursor before = cursor_;
+        cursor_ = cursor;
+        redrawCell(before.row, before.column);
+        redrawCell(cursor_.row, cursor_.column);
+    }
+    followPhases(secondsSinceStart());
+    show();
+}
+
+void WindowFrontEnd::takeKeys(KeyBuffer& keys) {
+    takeEvents();
+    if (closed_) {
+        throw HostClosed{};
+    }
+    while (!typed_.empty()) {
+        keys.push(typed_.pop());
+    }
+}
+
+void WindowFrontEnd::sleep(double seconds) {
+    const double deadline = secondsSinceStart() + std::max(seconds, 0.0);
+    for (;;) {
+        takeEvents();
+        if (closed_) {
+            throw HostClosed{};
+        }
+        if (!typed_.empty() || SignalWatch::endingSignal() != 0) {
+            return;
+        }
+        const double now = secondsSinceStart();
+        followPhases(now);
+        show();
+        if (now >= deadline) {
+            return;
+        }
+        double wake = deadline;
+        if (std::optional<double> flip = nextFlip(now)) {
+            wake = std::min(wake, *flip);
+        }
+        waitForDisplay(wake - now);
+    }
+}
+
+void WindowFrontEnd::bell() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        // The desktop's own bell, as a terminal window rings it.
+        XBell(info.info.x11.display, 0);
+        XFlush(info.info.x11.display);
+    } else {
+        SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY);
+    }
+}
+
+void WindowFrontEnd::repaintAll() {
+    frameWanted_ = true;
+}
+
+void WindowFrontEnd::takeEvents() {
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        handle(event);
+    }
+}
+
+void WindowFrontEnd::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            return;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    closed_ = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    placePicture();
+                    frameWanted_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                    frameWanted_ = true;
+                    break;
+                default:
+                    break;
+            }
+            return;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The texture's pixels are lost with the device: send them all.
+            changed_ = Changed{0, Console::ROWS - 1, 0, Console::COLUMNS - 1};
+            frameWanted_ = true;
+            return;
+        default:
+            break;
+    }
+    WindowKeys::Translation translation = translator_.translate(event);
+    if (translation.toggleFullScreen) {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        frameWanted_ = true;
+    }
+    for (std::string& key : translation.keys) {
+        typed_.push(std::move(key));
+    }
+}
+
+void WindowFrontEnd::followPhases(double seconds) {
+    const BlinkPhases phases = blinkPhasesAt(seconds);
+    if (phases == phases_) {
+        return;
+    }
+    const BlinkPhases before = phases_;
+    phases_ = phases;
+    if (phases.glyphsOn != before.glyphsOn && blinkingCells_ > 0) {
+        for (int row = 1; row <= Console::ROWS; ++row) {
+            for (int column = 1; column <= Console::COLUMNS; ++column) {
+                if (cells_[cellIndex(row, column)].blink) {
+                    redrawCell(row, column);
+                }
+            }
+        }
+    }
+    if (phases.cursorOn != before.cursorOn && cursor_.shown) {
+        redrawCell(cursor_.row, cursor_.column);
+    }
+}
+
+std::optional<double> WindowFrontEnd::nextFlip(double seconds) const {
+    auto flipAfter = [seconds](double half) {
+        return (std::floor(seconds / half) + 1) * half + FLIP_MARGIN_SECONDS;
+    };
+    std::optional<double> next;
+    if (blinkingCells_ > 0) {
+        next = flipAfter(BLINK_HALF_SECONDS);
+    }
+    if (cursor_.shown) {
+        const double flip = flipAfter(CURSOR_HALF_SECONDS);
+        next = next ? std::min(*next, flip) : flip;
+    }
+    return next;
+}
+
+void WindowFrontEnd::redrawCell(int row, int column) {
+    const bool underline =
+        cursor_.shown && phases_.cursorOn && cursor_.row == row && cursor_.column == column;
+    picture_.drawCell(row, column, cells_[cellIndex(row, column)], phases_.glyphsOn, underline);
+    changed_.firstRow = std::min(changed_.firstRow, row - 1);
+    changed_.lastRow = std::max(changed_.lastRow, row - 1);
+    changed_.firstColumn = std::min(changed_.firstColumn, column - 1);
+    changed_.lastColumn = std::max(changed_.lastColumn, column - 1);
+}
+
+void WindowFrontEnd::show() {
+    if (changed_.any()) {
+        const SDL_Rect rect{changed_.firstColumn * CELL_WIDTH, changed_.firstRow * CELL_HEIGHT,
+                            (changed_.lastColumn - changed_.firstColumn + 1) * CELL_WIDTH,
+                            (changed_.lastRow - changed_.firstRow + 1) * CELL_HEIGHT};
+        const Rgb* first = picture_.data() + rect.y * PICTURE_WIDTH + rect.x;
+        SDL_UpdateTexture(texture_, &rect, first, TextModePicture::PITCH);
+        changed_ = Changed{};
+        frameWanted_ = true;
+    }
+    if (!frameWanted_) {
+        return;
+    }
+    frameWanted_ = false;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &area_);
+    SDL_RenderPresent(renderer_);
+}
+
+void WindowFrontEnd::placePicture() {
+    int width = PICTURE_WIDTH;
+    int height = PICTURE_HEIGHT;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const int scale = wholeScale(width, height);
+    if (scale >= 1) {
+        area_.w = PICTURE_WIDTH * scale;
+        area_.h = PICTURE_HEIGHT * scale;
+    } else {
+        // A window smaller than the picture: shrunk to fit, proportions kept.
+        const double fit = std::min(static_cast<double>(width) / PICTURE_WIDTH,
+                                    static_cast<double>(height) / PICTURE_HEIGHT);
+        area_.w = std::max(1, static_cast<int>(PICTURE_WIDTH * fit));
+        area_.h = std::max(1, static_cast<int>(PICTURE_HEIGHT * fit));
+    }
+    area_.x = (width - area_.w) / 2;
+    area_.y = (height - area_.h) / 2;
+}
+
+void WindowFrontEnd::waitForDisplay(double seconds) {
+    if (displayFd_ >= 0) {
+        if (!SignalWatch::waitForInput(displayFd_, seconds)) {
+            // The display has gone: end as a hang-up does.
+            throw HostSignal{SIGHUP};
+        }
+        return;
+    }
+    const double slice = std::min(seconds, FALLBACK_SLICE_SECONDS);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(slice * 1000)));
+}
+
+}  // namespace vortel
