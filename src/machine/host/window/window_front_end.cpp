@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "machine/host/host_signals.h"
 #include "machine/host/window/pc_font.h"
@@ -45,6 +46,42 @@ int wholeScale(int width, int height) {
     return std::min(width / PICTURE_WIDTH, height / PICTURE_HEIGHT);
 }
 
+// Whether the renderer is OpenGL drawn by the processor (Mesa's llvmpipe,
+// as under Xvfb or without a graphics driver): SDL's own software renderer
+// draws this picture with a fraction of the work and no thread per core.
+bool drawsGlOnTheProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    constexpr unsigned GL_RENDERER_NAME = 0x1F01;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name =
+        getString == nullptr ? nullptr : reinterpret_cast<const char*>(getString(GL_RENDERER_NAME));
+    if (name == nullptr) {
+        return false;
+    }
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (std::strstr(name, software) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The renderer: the graphics driver's, unless the processor would draw it
+// anyway; the player's own choice (SDL_RENDER_DRIVER) stands.
+SDL_Renderer* createRenderer(SDL_Window* window) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
+        drawsGlOnTheProcessor(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    return renderer;
+}
+
 // The player's face as the window's icon.
 void setIcon(SDL_Window* window) {
     constexpr int SIZE = 32;
@@ -78,6 +115,7 @@ WindowOpening openWindowFrontEnd() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     WindowOpening opening;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         opening.problem = openingProblem("no video");
@@ -95,7 +133,7 @@ WindowOpening openWindowFrontEnd() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return opening;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    SDL_Renderer* renderer = createRenderer(window);
     SDL_Texture* texture = renderer == nullptr ? nullptr
                                                : SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
                                                                    SDL_TEXTUREACCESS_STREAMING,
