@@ -1,11 +1,11 @@
-#include "machine/host/host_keys.h"
+#include "machine/host/terminal/terminal_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "host_pty_screen.h"
+#include "machine/host/terminal/pty_screen.h"
 
 namespace vortel {
 namespace {
@@ -27,7 +27,7 @@ TEST(HostKeys, CursorAndKeypadKeysGiveTheirScanCodes) {
         {KEY_F(11), ""},      {KEY_RESIZE, ""},      {KEY_MOUSE, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(hostKey(KEY_CODE_YES, static_cast<unsigned>(c.key)), c.expected)
+        EXPECT_EQ(terminalKey(KEY_CODE_YES, static_cast<unsigned>(c.key)), c.expected)
             << "key " << c.key;
     }
 }
@@ -42,9 +42,9 @@ TEST(HostKeys, CharactersGiveTheirCodes) {
         {U'\u00E9', "\x82"}, {U'\u00A3', "\x9C"}, {U'\u20AC', ""}, {U'\u263A', ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(hostKey(OK, c.value), c.expected) << "character " << c.value;
+        EXPECT_EQ(terminalKey(OK, c.value), c.expected) << "character " << c.value;
     }
-    EXPECT_EQ(hostKey(ERR, 'x'), "");
+    EXPECT_EQ(terminalKey(ERR, 'x'), "");
 }
 
 // What curses makes of `bytes` typed on a terminal, as the game's keys.
@@ -59,7 +59,7 @@ std::vector<std::string> keysOf(test::PtyScreen& screen, const std::string& byte
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             continue;
         }
-        keys.push_back(hostKey(status, static_cast<unsigned>(value)));
+        keys.push_back(terminalKey(status, static_cast<unsigned>(value)));
     }
     return keys;
 }

@@ -1,4 +1,4 @@
-#include "machine/host/terminal_display.h"
+#include "machine/host/terminal/terminal_display.h"
 
 #include <curses.h>
 

@@ -1,4 +1,4 @@
-#include "machine/host/host_keys.h"
+#include "machine/host/terminal/terminal_keys.h"
 
 #include <curses.h>
 
@@ -62,7 +62,7 @@ std::string functionKey(unsigned code) {
 
 }  // namespace
 
-std::string hostKey(int status, unsigned value) {
+std::string terminalKey(int status, unsigned value) {
     if (status == KEY_CODE_YES) {
         return functionKey(value);
     }
