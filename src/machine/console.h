@@ -11,14 +11,16 @@
 #include <string>
 #include <string_view>
 
+#include "machine/text_colours.h"
+
 namespace vortel {
 
 class Platform;
 
 struct Cell {
     std::uint8_t byte = ' ';
-    std::uint8_t foreground = 7;  // 0..15
-    std::uint8_t background = 0;  // 0..7
+    std::uint8_t foreground = LIGHT_GREY;  // 0..15
+    std::uint8_t background = BLACK;       // 0..7
     bool blink = false;
     bool operator==(const Cell&) const = default;
 };
@@ -64,8 +66,8 @@ class Console {
 
     Platform& platform_;
     std::array<std::array<Cell, COLUMNS + 1>, ROWS + 1> cells_{};  // [1..25][1..80]
-    int foreground_ = 7;
-    int background_ = 0;
+    int foreground_ = LIGHT_GREY;
+    int background_ = BLACK;
     int row_ = 1;
     int column_ = 1;  // 81: the line is full
     std::uint64_t revision_ = 0;

@@ -10,6 +10,7 @@
 #include "host_pty_screen.h"
 #include "machine/host/host_keys.h"
 #include "machine/host/host_signals.h"
+#include "machine/keys.h"
 #include "machine/sim/sim_platform.h"
 
 namespace vortel {
@@ -63,7 +64,8 @@ class HostPlatformOnPty : public ::testing::Test {
 TEST_F(HostPlatformOnPty, KeysComeOutInTheOrderTyped) {
     EXPECT_EQ(platform->pollKey(), "");
     screen->type("y\033[B\r\tN");
-    EXPECT_EQ(polled(5), (std::vector<std::string>{"y", std::string{'\0', 80}, "\r", "\t", "N"}));
+    EXPECT_EQ(polled(5),
+              (std::vector<std::string>{"y", extendedKey(ScanCode::Down), "\r", "\t", "N"}));
     EXPECT_EQ(platform->pollKey(), "");
 }
 
