@@ -25,11 +25,6 @@ constexpr int RED_GREMLIN_SCORE_COST = -800;
 // Above it the player is strong; below 1 the player is weak.
 constexpr std::int16_t STRONG_POWER = 300;
 
-constexpr int OLD_CELL_FOREGROUND = 7;
-constexpr int PLAYER_FOREGROUND = 15;
-constexpr int RED_GREMLIN_FOREGROUND = 12;
-constexpr int BLACK = 0;
-
 Glyph glyphForPower(std::int16_t power) {
     if (power < 1) {
         return PLAYER_WEAK_GLYPH;
@@ -122,7 +117,7 @@ void playerStep(GameState& game, Machine& machine) {
     // target to the new cell, so this redraws the player there.
     setCell(game, game.playerRow, game.playerCol, BLANK_GLYPH);
     setCell(game, game.targetRow, game.targetCol, game.playerGlyph);
-    drawCell(game, machine, game.playerRow, game.playerCol, OLD_CELL_FOREGROUND, BLACK);
+    drawCell(game, machine, game.playerRow, game.playerCol, BOARD_FOREGROUND, BLACK);
     game.playerRow = game.targetRow;
     game.playerCol = game.targetCol;
     drawCell(game, machine, game.playerRow, game.playerCol, PLAYER_FOREGROUND, BLACK);

@@ -33,11 +33,7 @@ constexpr long double RANDOM_SCALE = 100.0L;
 constexpr const char* BEST_SCORE_PICTURE = "[ BEST SCORE: ##,### ]";
 constexpr int BEST_SCORE_ROW = 25;
 constexpr int BEST_SCORE_COLUMN = 2;
-
-constexpr int BOARD_FOREGROUND = 7;
-constexpr int DOT_FOREGROUND = 14;
-constexpr int PLAYER_FOREGROUND = 15;
-constexpr int BLACK = 0;
+constexpr int BEST_SCORE_COLOUR = YELLOW;
 
 // floor(100 u), redrawn until it lies in first..last.
 int drawInRange(Machine& machine, int first, int last) {
@@ -133,7 +129,7 @@ void setUpGame(GameState& game, Machine& machine) {
         game.boardRows[static_cast<std::size_t>(r)] = game.mazeRows[static_cast<std::size_t>(r)];
     }
     drawBoard(game, machine);
-    machine.console.setColour(DOT_FOREGROUND, BLACK);
+    machine.console.setColour(BEST_SCORE_COLOUR, BLACK);
     machine.console.placeCursor(BEST_SCORE_ROW, BEST_SCORE_COLUMN);
     machine.console.writePicture(BEST_SCORE_PICTURE, game.bestScore);
 
