@@ -11,8 +11,6 @@ namespace vortel {
 
 namespace {
 
-// Below this power a red gremlin wins any meeting.
-constexpr std::int16_t RED_GREMLIN_POWER = 300;
 // Ghost bumps after a catch before a bumped ghost wakes.
 constexpr std::int16_t GHOST_WAKE_BUMPS = 10;
 
