@@ -32,6 +32,7 @@
 #include "flow/game_flow.h"
 #include "flow/game_setup.h"
 #include "machine/keys.h"
+#include "machine/text_colours.h"
 #include "support/hand_made_data.h"
 #include "support/sim_game.h"
 
@@ -411,9 +412,9 @@ class FrameChecker {
         const char box =
             boxCells_[static_cast<std::size_t>(at.row)][static_cast<std::size_t>(at.column)];
         if (box != 0 && seen.byte == static_cast<Glyph>(box)) {
-            return colours(9, 0) ? nullptr : "star box colours";
+            return colours(LIGHT_BLUE, BLACK) ? nullptr : "star box colours";
         }
-        const bool catchMark = colours(0, 4);
+        const bool catchMark = colours(BLACK, RED);
         if (board == GHOST_GLYPH) {
             if (!catchMark) {
                 return "a ghost keeps the mark of the catch";
@@ -437,19 +438,20 @@ class FrameChecker {
         const bool playerCell = at == now.player;
         switch (board) {
             case DOT_GLYPH:
-                return colours(14, 0) ? nullptr : "dot colours";
+                return colours(YELLOW, BLACK) ? nullptr : "dot colours";
             case WALL_H_GLYPH:
             case WALL_V_GLYPH:
-                return colours(7, 0) ? nullptr : "wall colours";
+                return colours(LIGHT_GREY, BLACK) ? nullptr : "wall colours";
             case GREMLIN_GLYPH:
-                return playerCell || colours(10, 0) ? nullptr : "gremlin colours";
+                return playerCell || colours(LIGHT_GREEN, BLACK) ? nullptr : "gremlin colours";
             case RED_GREMLIN_GLYPH:
-                return playerCell || colours(12, 0) ? nullptr : "red gremlin colours";
+                return playerCell || colours(LIGHT_RED, BLACK) ? nullptr : "red gremlin colours";
             case PLAYER_WEAK_GLYPH:
             case PLAYER_GLYPH:
             case PLAYER_STRONG_GLYPH:
-                return colours(15, 0) || colours(15, 1) || colours(14, 7) ? nullptr
-                                                                          : "player colours";
+                return colours(WHITE, BLACK) || colours(WHITE, BLUE) || colours(YELLOW, LIGHT_GREY)
+                           ? nullptr
+                           : "player colours";
             default:
                 return nullptr;
         }
