@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "machine/text_colours.h"
+
 namespace vortel {
 
 // Where the console's keys come from. The machine answers, showing the
@@ -26,8 +28,8 @@ class KeySource {
 
 struct Cell {
     std::uint8_t byte = ' ';
-    std::uint8_t foreground = 7;  // 0..15
-    std::uint8_t background = 0;  // 0..7
+    std::uint8_t foreground = LIGHT_GREY;  // 0..15
+    std::uint8_t background = BLACK;       // 0..7
     bool blink = false;
     bool operator==(const Cell&) const = default;
 };
@@ -76,8 +78,8 @@ class Console {
 
     KeySource& keys_;
     std::array<std::array<Cell, COLUMNS + 1>, ROWS + 1> cells_{};  // [1..25][1..80]
-    int foreground_ = 7;
-    int background_ = 0;
+    int foreground_ = LIGHT_GREY;
+    int background_ = BLACK;
     int row_ = 1;
     int column_ = 1;  // 81: the line is full
     bool cursorShown_ = false;

@@ -11,6 +11,7 @@
 #include "machine/host/terminal/pty_screen.h"
 #include "machine/host/terminal/terminal_front_end.h"
 #include "machine/host/terminal/terminal_keys.h"
+#include "machine/keys.h"
 #include "machine/machine.h"
 
 namespace vortel {
@@ -67,7 +68,8 @@ class HostPlatformOnPty : public ::testing::Test {
 TEST_F(HostPlatformOnPty, KeysComeOutInTheOrderTyped) {
     EXPECT_EQ(platform->pollKey(), "");
     screen->type("y\033[B\r\tN");
-    EXPECT_EQ(polled(5), (std::vector<std::string>{"y", std::string{'\0', 80}, "\r", "\t", "N"}));
+    EXPECT_EQ(polled(5),
+              (std::vector<std::string>{"y", extendedKey(ScanCode::Down), "\r", "\t", "N"}));
     EXPECT_EQ(platform->pollKey(), "");
 }
 

@@ -6,25 +6,39 @@
 #include <thread>
 
 #include "machine/host/terminal/pty_screen.h"
+#include "machine/keys.h"
 
 namespace vortel {
 namespace {
-
-std::string scan(int code) {
-    return std::string{'\0', static_cast<char>(code)};
-}
 
 TEST(HostKeys, CursorAndKeypadKeysGiveTheirScanCodes) {
     const struct {
         int key;
         std::string expected;
     } cases[] = {
-        {KEY_HOME, scan(71)}, {KEY_A1, scan(71)},    {KEY_UP, scan(72)},   {KEY_PPAGE, scan(73)},
-        {KEY_A3, scan(73)},   {KEY_LEFT, scan(75)},  {KEY_B2, scan(76)},   {KEY_RIGHT, scan(77)},
-        {KEY_END, scan(79)},  {KEY_C1, scan(79)},    {KEY_DOWN, scan(80)}, {KEY_NPAGE, scan(81)},
-        {KEY_C3, scan(81)},   {KEY_IC, scan(82)},    {KEY_DC, scan(83)},   {KEY_BTAB, scan(15)},
-        {KEY_F(1), scan(59)}, {KEY_F(10), scan(68)}, {KEY_ENTER, "\r"},    {KEY_BACKSPACE, "\b"},
-        {KEY_F(11), ""},      {KEY_RESIZE, ""},      {KEY_MOUSE, ""},
+        {KEY_HOME, extendedKey(ScanCode::Home)},
+        {KEY_A1, extendedKey(ScanCode::Home)},
+        {KEY_UP, extendedKey(ScanCode::Up)},
+        {KEY_PPAGE, extendedKey(ScanCode::PageUp)},
+        {KEY_A3, extendedKey(ScanCode::PageUp)},
+        {KEY_LEFT, extendedKey(ScanCode::Left)},
+        {KEY_B2, extendedKey(ScanCode::KeypadCentre)},
+        {KEY_RIGHT, extendedKey(ScanCode::Right)},
+        {KEY_END, extendedKey(ScanCode::End)},
+        {KEY_C1, extendedKey(ScanCode::End)},
+        {KEY_DOWN, extendedKey(ScanCode::Down)},
+        {KEY_NPAGE, extendedKey(ScanCode::PageDown)},
+        {KEY_C3, extendedKey(ScanCode::PageDown)},
+        {KEY_IC, extendedKey(ScanCode::Insert)},
+        {KEY_DC, extendedKey(ScanCode::Delete)},
+        {KEY_BTAB, extendedKey(ScanCode::ShiftTab)},
+        {KEY_F(1), extendedKey(ScanCode::F1)},
+        {KEY_F(10), extendedKey(ScanCode::F10)},
+        {KEY_ENTER, "\r"},
+        {KEY_BACKSPACE, "\b"},
+        {KEY_F(11), ""},
+        {KEY_RESIZE, ""},
+        {KEY_MOUSE, ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(terminalKey(KEY_CODE_YES, static_cast<unsigned>(c.key)), c.expected)
@@ -76,12 +90,30 @@ TEST(HostKeys, CommonSequencesWorkWhateverTheTerminalDescriptionSays) {
         const char* bytes;
         std::string expected;
     } cases[] = {
-        {"\033[1~", scan(71)}, {"\033[H", scan(71)},  {"\033OH", scan(71)},  {"\033[7~", scan(71)},
-        {"\033[4~", scan(79)}, {"\033[F", scan(79)},  {"\033OF", scan(79)},  {"\033[8~", scan(79)},
-        {"\033[5~", scan(73)}, {"\033[6~", scan(81)}, {"\033[3~", scan(83)}, {"\033[Z", scan(15)},
-        {"\033[A", scan(72)},  {"\033[B", scan(80)},  {"\033[C", scan(77)},  {"\033[D", scan(75)},
-        {"\033OA", scan(72)},  {"\033OB", scan(80)},  {"\033OC", scan(77)},  {"\033OD", scan(75)},
-        {"\033[E", scan(76)},  {"\r", "\r"},          {"\t", "\t"},          {"f", "f"},
+        {"\033[1~", extendedKey(ScanCode::Home)},
+        {"\033[H", extendedKey(ScanCode::Home)},
+        {"\033OH", extendedKey(ScanCode::Home)},
+        {"\033[7~", extendedKey(ScanCode::Home)},
+        {"\033[4~", extendedKey(ScanCode::End)},
+        {"\033[F", extendedKey(ScanCode::End)},
+        {"\033OF", extendedKey(ScanCode::End)},
+        {"\033[8~", extendedKey(ScanCode::End)},
+        {"\033[5~", extendedKey(ScanCode::PageUp)},
+        {"\033[6~", extendedKey(ScanCode::PageDown)},
+        {"\033[3~", extendedKey(ScanCode::Delete)},
+        {"\033[Z", extendedKey(ScanCode::ShiftTab)},
+        {"\033[A", extendedKey(ScanCode::Up)},
+        {"\033[B", extendedKey(ScanCode::Down)},
+        {"\033[C", extendedKey(ScanCode::Right)},
+        {"\033[D", extendedKey(ScanCode::Left)},
+        {"\033OA", extendedKey(ScanCode::Up)},
+        {"\033OB", extendedKey(ScanCode::Down)},
+        {"\033OC", extendedKey(ScanCode::Right)},
+        {"\033OD", extendedKey(ScanCode::Left)},
+        {"\033[E", extendedKey(ScanCode::KeypadCentre)},
+        {"\r", "\r"},
+        {"\t", "\t"},
+        {"f", "f"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(keysOf(screen, c.bytes, 1), std::vector<std::string>{c.expected})
@@ -90,7 +122,8 @@ TEST(HostKeys, CommonSequencesWorkWhateverTheTerminalDescriptionSays) {
     // Esc on its own is a key of its own once the short delay has passed.
     EXPECT_EQ(keysOf(screen, "\033", 1), std::vector<std::string>{"\x1B"});
     // Keys typed ahead come out in order.
-    EXPECT_EQ(keysOf(screen, "s\033[Ax", 3), (std::vector<std::string>{"s", scan(72), "x"}));
+    EXPECT_EQ(keysOf(screen, "s\033[Ax", 3),
+              (std::vector<std::string>{"s", extendedKey(ScanCode::Up), "x"}));
 }
 
 }  // namespace
