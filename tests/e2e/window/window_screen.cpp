@@ -1,11 +1,14 @@
-// Reads the console back from a screenshot of vortel-window (a binary PPM,
-// as ImageMagick's convert writes it): each of the 2000 cells must be,
-// pixel for pixel, the renderer's picture of some byte in some colours, or
-// the reading fails. Prints the 25 rows as UTF-8 text, then the 25 rows of
-// colours, one "FB" pair of hex digits per cell ("-" for a foreground a
-// one-coloured cell does not show).
+// The window checks' hands and eyes on vortel-window under X.
 //
-//     window_screen SHOT.ppm
+//     window_screen read SHOT.ppm
+// Reads the console back from a screenshot (a binary PPM, as ImageMagick's
+// convert writes it): each of the 2000 cells must be, pixel for pixel, the
+// renderer's picture of some byte in some colours, or the reading fails.
+// Prints the 25 rows as UTF-8 text, then the 25 rows of colours, one "FB"
+// pair of hex digits per cell ("-" for a colour a cell does not show).
+//
+//     window_screen close WINDOW_ID
+// Asks the window to close as a window manager's close button does.
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +18,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
 
 #include "machine/host/cp437.h"
 #include "machine/host/window/pc_font.h"
@@ -176,7 +183,25 @@ char hexDigit(int value) {
     return value < 0 ? '-' : "0123456789ABCDEF"[value];
 }
 
-int run(const char* path) {
+int closeWindow(const char* id) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::cerr << "window_screen: no display\n";
+        return 2;
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(std::strtoul(id, nullptr, 0));
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XCloseDisplay(display);
+    return sent != 0 ? 0 : 1;
+}
+
+int readScreen(const char* path) {
     const std::optional<Image> image = readPpm(path);
     if (!image) {
         std::cerr << "window_screen: " << path << " is not a binary PPM\n";
@@ -245,9 +270,13 @@ int run(const char* path) {
 }  // namespace vortel
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: window_screen SHOT.ppm\n";
-        return 2;
+    const std::string what = argc == 3 ? argv[1] : "";
+    if (what == "read") {
+        return vortel::readScreen(argv[2]);
     }
-    return vortel::run(argv[1]);
+    if (what == "close") {
+        return vortel::closeWindow(argv[2]);
+    }
+    std::cerr << "usage: window_screen read SHOT.ppm | window_screen close WINDOW_ID\n";
+    return 2;
 }

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
+#include "machine/host/host_run.h"
 #include "machine/host/host_signals.h"
 #include "machine/host/window/pc_font.h"
 #include "machine/platform.h"
@@ -25,20 +28,24 @@ constexpr double FALLBACK_SLICE_SECONDS = 0.05;
 // A flip is waited for a little past its time, so the clock has passed it.
 constexpr double FLIP_MARGIN_SECONDS = 1e-6;
 
-// Whether the console shows its cursor (the model gains the question; until
-// then the cursor stays hidden, as the game keeps it).
-template <typename Model>
-bool cursorShownBy(const Model& console) {
-    if constexpr (requires { console.cursorShown(); }) {
-        return console.cursorShown();
-    } else {
-        return false;
-    }
+constexpr const char* TERMINAL_ADVICE = "; vortel plays the game in a terminal";
+
+std::string openingProblem(const std::string& what) {
+    return "no window can be opened (" + what + ": " + SDL_GetError() + ")" + TERMINAL_ADVICE;
 }
 
-std::string openingProblem(const char* what) {
-    return std::string("cannot open a window: ") + what + " (" + SDL_GetError() +
-           "); vortel plays the game in a terminal";
+// The window systems to try, from the display the session names: SDL would
+// otherwise fall back to drivers that show nothing (offscreen, dummy) or
+// take over the whole console. Empty when the player chose one
+// (SDL_VIDEODRIVER) or when there is no display at all.
+std::string windowSystems() {
+    std::string systems;
+    for (auto [variable, driver] : {std::pair{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}}) {
+        if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') {
+            systems += (systems.empty() ? "" : ",") + std::string(driver);
+        }
+    }
+    return systems;
 }
 
 // The largest whole scale of the picture that fits `width` x `height`.
@@ -117,8 +124,22 @@ WindowOpening openWindowFrontEnd() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     WindowOpening opening;
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
+        const std::string systems = windowSystems();
+        if (systems.empty()) {
+            opening.problem = std::string(
+                                  "no window can be opened: there is no display "
+                                  "(neither DISPLAY nor WAYLAND_DISPLAY is set)") +
+                              TERMINAL_ADVICE;
+            return opening;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, systems.c_str());
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        opening.problem = openingProblem("no video");
+        const char* display = std::getenv("DISPLAY");
+        opening.problem = std::string("no window can be opened on the display ") +
+                          (display != nullptr ? display : "of the session") +
+                          " (SDL: " + SDL_GetError() + ")" + TERMINAL_ADVICE;
         return opening;
     }
     int scale = 1;
@@ -129,7 +150,7 @@ WindowOpening openWindowFrontEnd() {
                                           PICTURE_WIDTH * scale, PICTURE_HEIGHT * scale,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
-        opening.problem = openingProblem("no window");
+        opening.problem = openingProblem("SDL made none");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return opening;
     }
@@ -139,7 +160,7 @@ WindowOpening openWindowFrontEnd() {
                                                                    SDL_TEXTUREACCESS_STREAMING,
                                                                    PICTURE_WIDTH, PICTURE_HEIGHT);
     if (texture == nullptr) {
-        opening.problem = openingProblem("no renderer");
+        opening.problem = openingProblem("SDL has no renderer for it");
         if (renderer != nullptr) {
             SDL_DestroyRenderer(renderer);
         }
@@ -154,6 +175,9 @@ WindowOpening openWindowFrontEnd() {
 WindowFrontEnd::WindowFrontEnd(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
     : window_(window), renderer_(renderer), texture_(texture), start_(Clock::now()) {
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    if (SDL_RendererInfo info; SDL_GetRendererInfo(renderer_, &info) == 0) {
+        keepsFrame_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
     SDL_SetWindowMinimumSize(window_, PICTURE_WIDTH / 2, PICTURE_HEIGHT / 2);
     setIcon(window_);
     // Only the keyboard and the window's own events matter.
@@ -200,7 +224,7 @@ void WindowFrontEnd::present(const Console& console) {
         cellsValid_ = true;
         revision_ = console.revision();
     }
-    const TextCursor cursor{console.cursorRow(), console.cursorColumn(), cursorShownBy(console)};
+    const TextCursor cursor{console.cursorRow(), console.cursorColumn(), console.cursorShown()};
     if (cursor != cursor_) {
         const TextCursor before = cursor_;
         cursor_ = cursor;
@@ -258,7 +282,7 @@ void WindowFrontEnd::bell() {
 }
 
 void WindowFrontEnd::repaintAll() {
-    frameWanted_ = true;
+    wholeFrame_ = true;
 }
 
 void WindowFrontEnd::takeEvents() {
@@ -281,12 +305,12 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     placePicture();
-                    frameWanted_ = true;
+                    wholeFrame_ = true;
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:
-                    frameWanted_ = true;
+                    wholeFrame_ = true;
                     break;
                 default:
                     break;
@@ -295,8 +319,9 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             // The texture's pixels are lost with the device: send them all.
-            changed_ = Changed{0, Console::ROWS - 1, 0, Console::COLUMNS - 1};
-            frameWanted_ = true;
+            changed_.fill(Span{0, Console::COLUMNS - 1});
+            anyChanged_ = true;
+            wholeFrame_ = true;
             return;
         default:
             break;
@@ -305,7 +330,7 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
     if (translation.toggleFullScreen) {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        frameWanted_ = true;
+        wholeFrame_ = true;
     }
     for (std::string& key : translation.keys) {
         typed_.push(std::move(key));
@@ -352,30 +377,46 @@ void WindowFrontEnd::redrawCell(int row, int column) {
     const bool underline =
         cursor_.shown && phases_.cursorOn && cursor_.row == row && cursor_.column == column;
     picture_.drawCell(row, column, cells_[cellIndex(row, column)], phases_.glyphsOn, underline);
-    changed_.firstRow = std::min(changed_.firstRow, row - 1);
-    changed_.lastRow = std::max(changed_.lastRow, row - 1);
-    changed_.firstColumn = std::min(changed_.firstColumn, column - 1);
-    changed_.lastColumn = std::max(changed_.lastColumn, column - 1);
+    Span& span = changed_[static_cast<std::size_t>(row - 1)];
+    span.first = std::min(span.first, column - 1);
+    span.last = std::max(span.last, column - 1);
+    anyChanged_ = true;
 }
 
 void WindowFrontEnd::show() {
-    if (changed_.any()) {
-        const SDL_Rect rect{changed_.firstColumn * CELL_WIDTH, changed_.firstRow * CELL_HEIGHT,
-                            (changed_.lastColumn - changed_.firstColumn + 1) * CELL_WIDTH,
-                            (changed_.lastRow - changed_.firstRow + 1) * CELL_HEIGHT};
-        const Rgb* first = picture_.data() + rect.y * PICTURE_WIDTH + rect.x;
-        SDL_UpdateTexture(texture_, &rect, first, TextModePicture::PITCH);
-        changed_ = Changed{};
-        frameWanted_ = true;
-    }
-    if (!frameWanted_) {
+    if (!anyChanged_ && !wholeFrame_) {
         return;
     }
-    frameWanted_ = false;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &area_);
+    // Only a whole scale maps a cell onto whole window pixels.
+    const bool wholeScale = area_.w % PICTURE_WIDTH == 0 && area_.h % PICTURE_HEIGHT == 0;
+    const int scale = area_.w / PICTURE_WIDTH;
+    const bool whole = wholeFrame_ || !keepsFrame_ || !wholeScale;
+    if (whole) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    for (int row = 0; row < Console::ROWS; ++row) {
+        Span& span = changed_[static_cast<std::size_t>(row)];
+        if (span.first > span.last) {
+            continue;
+        }
+        const SDL_Rect cells{span.first * CELL_WIDTH, row * CELL_HEIGHT,
+                             (span.last - span.first + 1) * CELL_WIDTH, CELL_HEIGHT};
+        SDL_UpdateTexture(texture_, &cells, picture_.data() + cells.y * PICTURE_WIDTH + cells.x,
+                          TextModePicture::PITCH);
+        if (!whole) {
+            const SDL_Rect onWindow{area_.x + cells.x * scale, area_.y + cells.y * scale,
+                                    cells.w * scale, cells.h * scale};
+            SDL_RenderCopy(renderer_, texture_, &cells, &onWindow);
+        }
+        span = Span{};
+    }
+    if (whole) {
+        SDL_RenderCopy(renderer_, texture_, nullptr, &area_);
+    }
     SDL_RenderPresent(renderer_);
+    anyChanged_ = false;
+    wholeFrame_ = false;
 }
 
 void WindowFrontEnd::placePicture() {
@@ -407,6 +448,16 @@ void WindowFrontEnd::waitForDisplay(double seconds) {
     }
     const double slice = std::min(seconds, FALLBACK_SLICE_SECONDS);
     SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(slice * 1000)));
+}
+
+int runInWindow(int (*program)(Machine&)) {
+    return runOnHost(program, []() -> std::unique_ptr<FrontEnd> {
+        WindowOpening opening = openWindowFrontEnd();
+        if (opening.frontEnd == nullptr) {
+            throw std::runtime_error(opening.problem);
+        }
+        return std::unique_ptr<FrontEnd>(std::move(opening.frontEnd));
+    });
 }
 
 }  // namespace vortel

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 
 namespace vortel {
 
+class Machine;
 class WindowFrontEnd;
 
 struct WindowOpening {
@@ -27,6 +29,11 @@ struct WindowOpening {
 // Starts SDL's video and opens the window at the largest whole scale of
 // 720x400 that fits the screen.
 WindowOpening openWindowFrontEnd();
+
+// Runs `program` in a window of its own and returns its exit status: 1 when
+// no window can be opened, with the reason on standard error; 0 when the
+// window is closed; see runOnHost for the rest.
+int runInWindow(int (*program)(Machine&));
 
 class WindowFrontEnd : public FrontEnd {
   public:
@@ -85,14 +92,19 @@ class WindowFrontEnd : public FrontEnd {
     int blinkingCells_ = 0;
     TextModePicture picture_;
 
-    // The cells drawn since the texture was last brought up to date
-    // (rows and columns 0-based, last ones inclusive).
-    struct Changed {
-        int firstRow = Console::ROWS, lastRow = -1;
-        int firstColumn = Console::COLUMNS, lastColumn = -1;
-        bool any() const { return lastRow >= 0; }
-    } changed_;
-    bool frameWanted_ = true;
+    // Per row (0-based), the columns drawn since the window was last brought
+    // up to date; first > last in a row with none.
+    struct Span {
+        int first = Console::COLUMNS;
+        int last = -1;
+    };
+    std::array<Span, Console::ROWS> changed_{};
+    bool anyChanged_ = false;
+    // The whole window is to be drawn again (opened, resized, uncovered).
+    bool wholeFrame_ = true;
+    // SDL's software renderer draws into the window's own pixels, which stay
+    // from frame to frame: a frame there copies only what changed.
+    bool keepsFrame_ = false;
     SDL_Rect area_{0, 0, PICTURE_WIDTH, PICTURE_HEIGHT};
 };
 

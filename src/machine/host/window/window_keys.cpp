@@ -89,14 +89,14 @@ std::string keyDownText(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_RETURN2:
         case SDL_SCANCODE_KP_ENTER:
-            return character(KEY_ENTER);
+            return character(ENTER_CHAR);
         case SDL_SCANCODE_ESCAPE:
-            return character(KEY_ESC);
+            return character(ESC_CHAR);
         case SDL_SCANCODE_BACKSPACE:
-            return character(KEY_BACKSPACE);
+            return character(BACKSPACE_CHAR);
         case SDL_SCANCODE_TAB:
             return (modifiers & KMOD_SHIFT) != 0 ? extendedKey(ScanCode::ShiftTab)
-                                                 : character(KEY_TAB);
+                                                 : character(TAB_CHAR);
         case SDL_SCANCODE_HOME:
             return extendedKey(ScanCode::Home);
         case SDL_SCANCODE_UP:

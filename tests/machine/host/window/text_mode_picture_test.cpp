@@ -79,15 +79,19 @@ Cell cellOf(std::uint8_t byte, std::uint8_t foreground, std::uint8_t background,
 }
 
 const CellCase CASES[] = {
-    {"double wall 0xBA, blue on black", cellOf(0xBA, 1, 0), Ninth::Background, 0x0000AA, 0x000000},
-    {"double line 0xCD joins", cellOf(0xCD, 7, 0), Ninth::Eighth, 0xAAAAAA, 0x000000},
-    {"single line 0xC4 joins", cellOf(0xC4, 15, 1), Ninth::Eighth, 0xFFFFFF, 0x0000AA},
-    {"full block 0xDB is nine wide", cellOf(0xDB, 14, 0), Ninth::Eighth, 0xFFFF55, 0x000000},
-    {"letter A", cellOf('A', 10, 0), Ninth::Background, 0x55FF55, 0x000000},
-    {"face 0x01, white on red", cellOf(0x01, 15, 4), Ninth::Background, 0xFFFFFF, 0xAA0000},
-    {"shade 0xB0 in brown", cellOf(0xB0, 6, 0), Ninth::Background, 0xAA5500, 0x000000},
-    {"dot 0xF9, yellow on grey", cellOf(0xF9, 14, 7), Ninth::Background, 0xFFFF55, 0xAAAAAA},
-    {"sun 0x0F, light red on magenta", cellOf(0x0F, 12, 5), Ninth::Background, 0xFF5555, 0xAA00AA},
+    {"double wall 0xBA, blue on black", cellOf(0xBA, BLUE, BLACK), Ninth::Background, 0x0000AA,
+     0x000000},
+    {"double line 0xCD joins", cellOf(0xCD, LIGHT_GREY, BLACK), Ninth::Eighth, 0xAAAAAA, 0x000000},
+    {"single line 0xC4 joins", cellOf(0xC4, WHITE, BLUE), Ninth::Eighth, 0xFFFFFF, 0x0000AA},
+    {"full block 0xDB is nine wide", cellOf(0xDB, YELLOW, BLACK), Ninth::Eighth, 0xFFFF55,
+     0x000000},
+    {"letter A", cellOf('A', LIGHT_GREEN, BLACK), Ninth::Background, 0x55FF55, 0x000000},
+    {"face 0x01, white on red", cellOf(0x01, WHITE, RED), Ninth::Background, 0xFFFFFF, 0xAA0000},
+    {"shade 0xB0 in brown", cellOf(0xB0, BROWN, BLACK), Ninth::Background, 0xAA5500, 0x000000},
+    {"dot 0xF9, yellow on grey", cellOf(0xF9, YELLOW, LIGHT_GREY), Ninth::Background, 0xFFFF55,
+     0xAAAAAA},
+    {"sun 0x0F, light red on magenta", cellOf(0x0F, LIGHT_RED, MAGENTA), Ninth::Background,
+     0xFF5555, 0xAA00AA},
 };
 
 TEST(TextModePicture, CellsAsTheFontAndPaletteDrawThem) {
@@ -95,7 +99,7 @@ TEST(TextModePicture, CellsAsTheFontAndPaletteDrawThem) {
         SCOPED_TRACE(c.name);
         for (auto [row, column] : {std::pair{1, 1}, {12, 40}, {25, 80}}) {
             ScreenCells cells;
-            cells.fill(Cell{' ', 7, 0, false});
+            cells.fill(Cell{});
             cells[cellIndex(row, column)] = c.cell;
             TextModePicture picture;
             picture.draw(cells, TextCursor{}, BlinkPhases{});
@@ -114,8 +118,8 @@ TEST(TextModePicture, HorizontalLinesJoinAcrossCells) {
     // letter beside it leaves its ninth column black.
     ScreenCells cells;
     cells.fill(Cell{});
-    cells[cellIndex(3, 10)] = cellOf(0xCD, 7, 0);
-    cells[cellIndex(3, 11)] = cellOf(0xCD, 7, 0);
+    cells[cellIndex(3, 10)] = cellOf(0xCD, LIGHT_GREY, BLACK);
+    cells[cellIndex(3, 11)] = cellOf(0xCD, LIGHT_GREY, BLACK);
     TextModePicture picture;
     picture.draw(cells, TextCursor{}, BlinkPhases{});
     for (int x = 9 * CELL_WIDTH; x < 11 * CELL_WIDTH; ++x) {
@@ -126,10 +130,10 @@ TEST(TextModePicture, HorizontalLinesJoinAcrossCells) {
 }
 
 TEST(TextModePicture, BlinkingGlyphHidesInTheOffPhaseOverItsBackground) {
-    const CellCase c{"blinking face", cellOf(0x02, 14, 1, true), Ninth::Background, 0xFFFF55,
+    const CellCase c{"blinking face", cellOf(0x02, YELLOW, BLUE, true), Ninth::Background, 0xFFFF55,
                      0x0000AA};
-    const CellCase steady{"steady face", cellOf(0x02, 14, 1, false), Ninth::Background, 0xFFFF55,
-                          0x0000AA};
+    const CellCase steady{"steady face", cellOf(0x02, YELLOW, BLUE, false), Ninth::Background,
+                          0xFFFF55, 0x0000AA};
     for (bool on : {true, false}) {
         SCOPED_TRACE(on ? "on phase" : "off phase");
         ScreenCells cells;
@@ -146,10 +150,10 @@ TEST(TextModePicture, BlinkingGlyphHidesInTheOffPhaseOverItsBackground) {
 }
 
 TEST(TextModePicture, CursorIsAnUnderlineInTheCellsForeground) {
-    const CellCase c{"A under the cursor", cellOf('A', 12, 2), Ninth::Background, 0xFF5555,
-                     0x00AA00};
-    const CellCase hidden{"blinking A, off", cellOf('A', 12, 2, true), Ninth::Background, 0xFF5555,
-                          0x00AA00};
+    const CellCase c{"A under the cursor", cellOf('A', LIGHT_RED, GREEN), Ninth::Background,
+                     0xFF5555, 0x00AA00};
+    const CellCase hidden{"blinking A, off", cellOf('A', LIGHT_RED, GREEN, true), Ninth::Background,
+                          0xFF5555, 0x00AA00};
     const struct {
         const char* name;
         const CellCase& cell;
@@ -205,23 +209,23 @@ TEST(TextModePicture, PhasesFlipAtSixteenAndEightFramesOfSeventyHertz) {
 }
 
 TEST(TextModePicture, OnlyVisibleBlinkingGlyphsChangeWithThePhase) {
-    EXPECT_TRUE(blinkChangesCell(cellOf('A', 14, 0, true)));
-    EXPECT_FALSE(blinkChangesCell(cellOf('A', 14, 0, false)));
-    EXPECT_FALSE(blinkChangesCell(cellOf(' ', 14, 0, true)));
-    EXPECT_FALSE(blinkChangesCell(cellOf('A', 1, 1, true)));
+    EXPECT_TRUE(blinkChangesCell(cellOf('A', YELLOW, BLACK, true)));
+    EXPECT_FALSE(blinkChangesCell(cellOf('A', YELLOW, BLACK, false)));
+    EXPECT_FALSE(blinkChangesCell(cellOf(' ', YELLOW, BLACK, true)));
+    EXPECT_FALSE(blinkChangesCell(cellOf('A', BLUE, BLUE, true)));
 }
 
 TEST(TextModePicture, ScreenCellsAreTheConsolesRowByRow) {
     SimPlatform platform;
     Console console(platform);
-    console.setColour(30, 9);  // blinking yellow on blue
+    console.setColour(YELLOW + BLINKING, LIGHT_BLUE);  // taken as blue
     console.placeCursor(25, 79);
     console.writeText("\x02Z");
     const ScreenCells cells = screenCells(console);
-    EXPECT_EQ(cells[cellIndex(25, 79)], cellOf(0x02, 14, 1, true));
-    EXPECT_EQ(cells[cellIndex(25, 80)], cellOf('Z', 14, 1, true));
+    EXPECT_EQ(cells[cellIndex(25, 79)], cellOf(0x02, YELLOW, BLUE, true));
+    EXPECT_EQ(cells[cellIndex(25, 80)], cellOf('Z', YELLOW, BLUE, true));
     EXPECT_EQ(cells[1998], cells[cellIndex(25, 79)]);
-    EXPECT_EQ(cells[cellIndex(1, 1)], cellOf(' ', 7, 0));
+    EXPECT_EQ(cells[cellIndex(1, 1)], cellOf(' ', LIGHT_GREY, BLACK));
 }
 
 }  // namespace

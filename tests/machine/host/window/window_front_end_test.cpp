@@ -41,13 +41,13 @@ using WindowFrontEndTest = DummyWindowTest;
 TEST_F(WindowFrontEndTest, PictureFollowsTheConsoleChangeByChange) {
     SimPlatform platform;
     Console console(platform);
-    console.setColour(7, 0);
+    console.setColour(LIGHT_GREY, BLACK);
     console.clearScreen();
     console.writeText("\xC9\xCD\xCD\xBB");
     window->present(console);
     EXPECT_TRUE(showsCells(*window, screenCells(console)));
 
-    console.setColour(15, 4);
+    console.setColour(WHITE, RED);
     console.placeCursor(25, 1);
     console.writePicture("[ SCORE: ##,### ]", 1234);
     console.placeCursor(2, 3);
@@ -55,7 +55,7 @@ TEST_F(WindowFrontEndTest, PictureFollowsTheConsoleChangeByChange) {
     window->present(console);
     EXPECT_TRUE(showsCells(*window, screenCells(console)));
 
-    console.setColour(1, 0);
+    console.setColour(BLUE, BLACK);
     console.clearScreen();
     window->present(console);
     EXPECT_TRUE(showsCells(*window, screenCells(console)));
@@ -64,7 +64,7 @@ TEST_F(WindowFrontEndTest, PictureFollowsTheConsoleChangeByChange) {
 TEST_F(WindowFrontEndTest, BlinkFlipsWhileAsleepWithoutAPresent) {
     SimPlatform platform;
     Console console(platform);
-    console.setColour(30, 1);  // blinking yellow on blue
+    console.setColour(YELLOW + BLINKING, BLUE);
     console.placeCursor(10, 30);
     console.writeText("NEW RECORD");
     const ScreenCells cells = screenCells(console);
