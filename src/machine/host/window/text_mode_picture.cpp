@@ -42,8 +42,8 @@ void TextModePicture::drawCell(int row, int column, const Cell& cell, bool glyph
     const Glyph& glyph = PC_FONT[cell.byte];
     const bool glyphShown = glyphsOn || !cell.blink;
     const bool ninthRepeats = repeatsEighthColumn(cell.byte);
-    Rgb* line = &pixels_[static_cast<std::size_t>((row - 1) * CELL_HEIGHT * PICTURE_WIDTH +
-                                                  (column - 1) * CELL_WIDTH)];
+    const int corner = (row - 1) * CELL_HEIGHT * PICTURE_WIDTH + (column - 1) * CELL_WIDTH;
+    Rgb* line = &pixels_[static_cast<std::size_t>(corner)];
     for (int y = 0; y < CELL_HEIGHT; ++y, line += PICTURE_WIDTH) {
         if (underline && y >= CURSOR_FIRST_ROW && y <= CURSOR_LAST_ROW) {
             for (int x = 0; x < CELL_WIDTH; ++x) {

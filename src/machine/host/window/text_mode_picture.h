@@ -45,7 +45,8 @@ constexpr bool repeatsEighthColumn(std::uint8_t byte) {
 using ScreenCells = std::array<Cell, Console::ROWS * Console::COLUMNS>;
 ScreenCells screenCells(const Console& console);
 constexpr std::size_t cellIndex(int row, int column) {
-    return static_cast<std::size_t>((row - 1) * Console::COLUMNS + (column - 1));
+    const int index = (row - 1) * Console::COLUMNS + (column - 1);
+    return static_cast<std::size_t>(index);
 }
 
 struct TextCursor {
@@ -69,7 +70,10 @@ class TextModePicture {
   public:
     TextModePicture() : pixels_(PICTURE_WIDTH * PICTURE_HEIGHT, PC_PALETTE[0]) {}
 
-    Rgb at(int x, int y) const { return pixels_[static_cast<std::size_t>(y * PICTURE_WIDTH + x)]; }
+    Rgb at(int x, int y) const {
+        const int index = y * PICTURE_WIDTH + x;
+        return pixels_[static_cast<std::size_t>(index)];
+    }
     const Rgb* data() const { return pixels_.data(); }
     // Bytes from one pixel row to the next.
     static constexpr int PITCH = PICTURE_WIDTH * static_cast<int>(sizeof(Rgb));
