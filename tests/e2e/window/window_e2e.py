@@ -6,6 +6,7 @@ close button, no display; and the figures of a game in play."""
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -327,6 +328,26 @@ def steering_run():
     print("ok: the close button in play ends with status 0, the record untouched")
 
 
+def signal_run():
+    """An ending signal wakes the window's sleep at once: status 128 + n."""
+    play = play_directory("signal", HIGH_RECORD)
+    window = start(play)
+    window.wait_for("Do you want the sound on(Y/n)? _", 20, row=20)
+    window.keys("n")
+    window.wait_for("when ready", 20, row=25)
+    # The ready screen sleeps between its looks at the keys.
+    time.sleep(0.5)
+    sent = time.monotonic()
+    window.process.send_signal(signal.SIGTERM)
+    status = window.wait_exit()
+    took = time.monotonic() - sent
+    check(status == 128 + signal.SIGTERM, f"SIGTERM ended it with status {status}")
+    check(took < 0.5, f"SIGTERM took {took:.2f} s to end it")
+    with open(os.path.join(play, "VORTEL.TOP"), "rb") as f:
+        check(f.read() == HIGH_RECORD, "SIGTERM changed VORTEL.TOP")
+    print(f"ok: SIGTERM ends it in {took * 1000:.0f} ms with status {status}")
+
+
 def without_display():
     """No display, or one that cannot be reached: the cause on standard
     error, status 1."""
@@ -356,6 +377,7 @@ def main():
         first_run()
         steering_run()
         record_run()
+        signal_run()
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1
