@@ -93,6 +93,7 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
 void setIcon(SDL_Window* window) {
     constexpr int SIZE = 32;
     constexpr std::uint8_t FACE = 0x02;
+    constexpr Uint32 OPAQUE = 0xFF000000U;
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, SDL_PIXELFORMAT_ARGB8888);
     if (icon == nullptr) {
         return;
@@ -105,8 +106,7 @@ void setIcon(SDL_Window* window) {
             const int gx = (x - 8) / 2;
             const int gy = y / 2;
             const bool set = x >= 8 && gx < 8 && (PC_FONT[FACE][gy] & (0x80U >> gx)) != 0;
-            pixels[y * pitch + x] =
-                set ? 0xFF000000U | PC_PALETTE[15] : 0xFF000000U | PC_PALETTE[1];
+            pixels[y * pitch + x] = OPAQUE | PC_PALETTE[set ? WHITE : BLUE];
         }
     }
     SDL_SetWindowIcon(window, icon);
@@ -121,7 +121,10 @@ WindowOpening openWindowFrontEnd() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // A game in a window among others: the desktop keeps composing it.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The software renderer's pixels go straight to the display, not
+    // through an OpenGL texture that the processor would draw again.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     WindowOpening opening;
     if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
