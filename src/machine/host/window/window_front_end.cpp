@@ -77,12 +77,35 @@ bool drawsGlOnTheProcessor(SDL_Renderer* renderer) {
     return false;
 }
 
+// Whether the X display can give OpenGL a graphics card at all: without
+// direct rendering (Xvfb, a display over ssh) OpenGL is the processor's,
+// and finding that out by making a context costs a good part of the start.
+bool displayMayRenderDirectly(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return true;
+    }
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+        int opcode = 0;
+        int event = 0;
+        int error = 0;
+        if (XQueryExtension(info.info.x11.display, extension, &opcode, &event, &error) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The renderer: the graphics driver's, unless the processor would draw it
 // anyway; the player's own choice (SDL_RENDER_DRIVER) stands.
 SDL_Renderer* createRenderer(SDL_Window* window) {
+    const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (!chosen && !displayMayRenderDirectly(window)) {
+        return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (renderer != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
-        drawsGlOnTheProcessor(renderer)) {
+    if (renderer != nullptr && !chosen && drawsGlOnTheProcessor(renderer)) {
         SDL_DestroyRenderer(renderer);
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
