@@ -235,6 +235,10 @@ int runOnHost() {
     giveTerminalBack();
     std::set_terminate(previousTerminate);
     std::fputs(farewell.c_str(), stderr);
+    // Killed by the signal that ended it, so that a shell loop stops too.
+    if (int signal = endingSignalOfStatus(status); signal != 0) {
+        dieOfSignal(signal);
+    }
     return status;
 }
 
