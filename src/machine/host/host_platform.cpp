@@ -199,7 +199,7 @@ int runOnHost() {
     std::setlocale(LC_ALL, "");
     const bool unicode = localeIsUtf8();
 
-    // The sound device first: its libraries may print while opening.
+    // The sound device opens on a thread of its own while the game starts.
     std::unique_ptr<AudioOutput> audio = AudioOutput::open();
     SignalWatch signals;
     std::terminate_handler previousTerminate = std::set_terminate(onTerminate);
@@ -234,6 +234,7 @@ int runOnHost() {
     // In case the terminal was taken over and the session never completed.
     giveTerminalBack();
     std::set_terminate(previousTerminate);
+    audio.reset();  // closed, and standard error no longer silenced for it
     std::fputs(farewell.c_str(), stderr);
     // Killed by the signal that ended it, so that a shell loop stops too.
     if (int signal = endingSignalOfStatus(status); signal != 0) {
