@@ -610,8 +610,9 @@ long framesWanted() {
 Events playLongRun() {
     test::SimGame g;
     const long wanted = framesWanted();
-    // Frames last 0.26 s of virtual time at the default delay, less when faster.
-    g.sim.setTimeLimit(std::max(6 * 3600.0, static_cast<double>(wanted) * 0.5));
+    // Frames last 0.26 s of virtual time at the default delay; the random
+    // keys slow some games down far more.
+    g.sim.setTimeLimit(std::max(6 * 3600.0, static_cast<double>(wanted) * 10.0));
     g.sim.setPollLimit(10000);
     const std::string shipped = shippedDataFile();
     EXPECT_FALSE(shipped.empty()) << "data/VORTEL.DAT is missing";
