@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "machine/host/sdl_set_up.h"
 #include "machine/host/tone_renderer.h"
 
 namespace vortel {
@@ -113,7 +114,8 @@ class DeviceOutput final : public AudioOutput {
             SDL_CloseAudioDevice(device_);
         }
         if (initialised_) {
-            SDL_Quit();
+            std::lock_guard sdl(sdlSetUpLock());
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
     }
 
@@ -143,15 +145,21 @@ class DeviceOutput final : public AudioOutput {
   private:
     void openDevice() {
         QuietStandardError quiet;
-        // Without this SDL turns Ctrl+C into an event nobody reads.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_LogSetOutputFunction(&discardLog, nullptr);
-        initialised_ = SDL_Init(SDL_INIT_AUDIO) == 0;
-        if (initialised_ && startDevice()) {
-            SDL_PauseAudioDevice(device_, 0);
-        } else {
-            SDL_Quit();
-            initialised_ = false;
+        {
+            // Only the sound's part of SDL: a window may use the rest.
+            std::lock_guard sdl(sdlSetUpLock());
+            // Without this SDL turns Ctrl+C into an event nobody reads.
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            SDL_LogSetOutputFunction(&discardLog, nullptr);
+            initialised_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+            if (initialised_ && startDevice()) {
+                SDL_PauseAudioDevice(device_, 0);
+            } else if (initialised_) {
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                initialised_ = false;
+            }
+            // What SDL keeps for this thread (its last error) goes with it.
+            SDL_TLSCleanup();
         }
         {
             std::lock_guard lock(mutex_);

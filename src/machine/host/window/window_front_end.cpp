@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 #include "machine/host/host_run.h"
 #include "machine/host/host_signals.h"
+#include "machine/host/sdl_set_up.h"
 #include "machine/host/window/pc_font.h"
 #include "machine/platform.h"
 
@@ -139,6 +141,8 @@ void setIcon(SDL_Window* window) {
 }  // namespace
 
 WindowOpening openWindowFrontEnd() {
+    // The sound may be starting its part of SDL on its own thread.
+    std::lock_guard sdl(sdlSetUpLock());
     // The host's SignalWatch handles the ending signals; SDL must not
     // turn them into a quit event of its own.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -222,6 +226,7 @@ WindowFrontEnd::WindowFrontEnd(SDL_Window* window, SDL_Renderer* renderer, SDL_T
 }
 
 WindowFrontEnd::~WindowFrontEnd() {
+    std::lock_guard sdl(sdlSetUpLock());
     SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <thread>
 
+#include "machine/host/audio_output.h"
 #include "machine/sim/sim_platform.h"
 #include "window_test_support.h"
 
@@ -135,6 +136,27 @@ TEST_F(WindowFrontEndTest, SleepThrowsWhenTheWindowIsClosedDuringIt) {
     EXPECT_THROW(window->sleep(5), HostClosed);
     closer.join();
     EXPECT_LT(secondsSince(start), 1.0);
+}
+
+TEST(WindowOpening, TheSoundStartingBesideItLeavesTheWindowsSdlAlone) {
+    // As the host starts them: the sound device opening on its own thread
+    // while the window opens, the sound giving its part of SDL back when
+    // there is no device.
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE(run);
+        std::unique_ptr<AudioOutput> audio = AudioOutput::open();
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        WindowOpening opening = openWindowFrontEnd();
+        ASSERT_NE(opening.frontEnd, nullptr) << opening.problem;
+        audio->audible();  // the opening is over
+        EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0U);
+        push(keyDown(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE));
+        KeyBuffer keys;
+        opening.frontEnd->takeKeys(keys);
+        EXPECT_EQ(keys.pop(), "\x1B");
+        opening.frontEnd.reset();
+        audio.reset();
+    }
 }
 
 TEST(WindowOpening, NoVideoSaysWhyAndWhereTheGamePlays) {
