@@ -329,7 +329,8 @@ def steering_run():
 
 
 def signal_run():
-    """An ending signal wakes the window's sleep at once: status 128 + n."""
+    """An ending signal wakes the window's sleep at once and, the window
+    gone, kills the game as it would any program."""
     play = play_directory("signal", HIGH_RECORD)
     window = start(play)
     window.wait_for("Do you want the sound on(Y/n)? _", 20, row=20)
@@ -341,11 +342,11 @@ def signal_run():
     window.process.send_signal(signal.SIGTERM)
     status = window.wait_exit()
     took = time.monotonic() - sent
-    check(status == 128 + signal.SIGTERM, f"SIGTERM ended it with status {status}")
+    check(status == -signal.SIGTERM, f"SIGTERM ended it with status {status}, not by SIGTERM")
     check(took < 0.5, f"SIGTERM took {took:.2f} s to end it")
     with open(os.path.join(play, "VORTEL.TOP"), "rb") as f:
         check(f.read() == HIGH_RECORD, "SIGTERM changed VORTEL.TOP")
-    print(f"ok: SIGTERM ends it in {took * 1000:.0f} ms with status {status}")
+    print(f"ok: SIGTERM ends it in {took * 1000:.0f} ms, killed by the signal")
 
 
 def without_display():
