@@ -236,7 +236,7 @@ def first_run():
     per_second = (wake_ups(pid) - wakes) / seconds
     print(f"figure: in play at the default delay {cpu:.2f}% of a processor, "
           f"{per_second:.0f} wake-ups a second")
-    check(cpu <= 3, f"a game in play used {cpu:.2f}% of a processor")
+    check(cpu <= 1, f"a game in play used {cpu:.2f}% of a processor")
 
     check_scaling(window)
 
