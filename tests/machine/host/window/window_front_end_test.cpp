@@ -141,7 +141,8 @@ TEST_F(WindowFrontEndTest, SleepThrowsWhenTheWindowIsClosedDuringIt) {
 TEST(WindowOpening, TheSoundStartingBesideItLeavesTheWindowsSdlAlone) {
     // As the host starts them: the sound device opening on its own thread
     // while the window opens, the sound giving its part of SDL back when
-    // there is no device.
+    // there is no device (SDL's dummy sound counts as none, on any machine).
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     for (int run = 0; run < 5; ++run) {
         SCOPED_TRACE(run);
         std::unique_ptr<AudioOutput> audio = AudioOutput::open();
@@ -157,6 +158,7 @@ TEST(WindowOpening, TheSoundStartingBesideItLeavesTheWindowsSdlAlone) {
         opening.frontEnd.reset();
         audio.reset();
     }
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
 }
 
 TEST(WindowOpening, NoVideoSaysWhyAndWhereTheGamePlays) {
