@@ -9,7 +9,6 @@ namespace vortel {
 namespace {
 
 constexpr char BACKSPACE = 8;
-constexpr char TAB = 9;
 constexpr char ENTER = 13;
 constexpr char DELETE = 127;
 
