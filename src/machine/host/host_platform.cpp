@@ -15,6 +15,7 @@
 #include "flow/game_flow.h"
 #include "machine/host/host_files.h"
 #include "machine/host/host_keys.h"
+#include "machine/host/host_messages.h"
 #include "machine/host/host_signals.h"
 #include "machine/host/terminal_type.h"
 #include "machine/machine.h"
@@ -26,8 +27,6 @@ namespace {
 // Esc on its own is told from the start of a key's sequence this fast.
 constexpr int ESC_DELAY_MS = 25;
 constexpr int EXIT_FAILURE_STATUS = 1;
-// The status after the error report, whose lines are repeated at the end.
-constexpr int ERROR_REPORT_STATUS = 255;
 constexpr int SIGNAL_STATUS_BASE = 128;
 
 // Whether curses holds the terminal, for the last-resort handlers.
@@ -212,9 +211,7 @@ int runOnHost() {
         Machine machine(platform);
         try {
             status = runVortel(machine);
-            if (status == ERROR_REPORT_STATUS) {
-                farewell = machine.lastErrorReport();
-            }
+            farewell = farewellText(machine);
         } catch (const HostSignal& caught) {
             status = SIGNAL_STATUS_BASE + caught.signal;
         }
