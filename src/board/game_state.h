@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/text_colours.h"
+
 namespace vortel {
 
 using Glyph = std::uint8_t;
@@ -27,6 +29,14 @@ constexpr Glyph PLAYER_GLYPH = 1;
 constexpr Glyph PLAYER_STRONG_GLYPH = 2;
 // An unused gremlin slot.
 constexpr Glyph NO_GREMLIN_GLYPH = 0;
+
+// The colours the cells are drawn in, each on BLACK. The board's colour is
+// that of the maze as loaded: walls, open floor, prizes and scenery.
+constexpr int BOARD_FOREGROUND = LIGHT_GREY;
+constexpr int DOT_FOREGROUND = YELLOW;
+constexpr int GREMLIN_FOREGROUND = LIGHT_GREEN;
+constexpr int RED_GREMLIN_FOREGROUND = LIGHT_RED;
+constexpr int PLAYER_FOREGROUND = WHITE;
 
 // Headings, clockwise from up (toward row 1).
 using Direction = std::int16_t;

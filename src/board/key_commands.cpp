@@ -1,5 +1,6 @@
 #include "board/key_commands.h"
 
+#include "machine/keys.h"
 #include "machine/machine.h"
 
 namespace vortel {
@@ -12,22 +13,9 @@ constexpr std::int16_t NO_UPPER = 95;
 constexpr int EXTENDED_KEY_BASE = 255;
 constexpr float SPEED_STEP = 0.01F;
 
-constexpr KeyCode KEY_TAB = 9;
-constexpr KeyCode KEY_ESC = 27;
-constexpr KeyCode KEY_F_UPPER = 70;
-constexpr KeyCode KEY_F_LOWER = 102;
-constexpr KeyCode KEY_S_UPPER = 83;
-constexpr KeyCode KEY_S_LOWER = 115;
-constexpr KeyCode KEY_SHIFT_TAB = EXTENDED_KEY_BASE + 15;
-constexpr KeyCode KEY_HOME = EXTENDED_KEY_BASE + 71;
-constexpr KeyCode KEY_UP = EXTENDED_KEY_BASE + 72;
-constexpr KeyCode KEY_PGUP = EXTENDED_KEY_BASE + 73;
-constexpr KeyCode KEY_LEFT = EXTENDED_KEY_BASE + 75;
-constexpr KeyCode KEY_RIGHT = EXTENDED_KEY_BASE + 77;
-constexpr KeyCode KEY_END = EXTENDED_KEY_BASE + 79;
-constexpr KeyCode KEY_DOWN = EXTENDED_KEY_BASE + 80;
-constexpr KeyCode KEY_PGDN = EXTENDED_KEY_BASE + 81;
-constexpr KeyCode KEY_DEL = EXTENDED_KEY_BASE + 83;
+constexpr KeyCode keyCodeOf(ScanCode code) {
+    return static_cast<KeyCode>(EXTENDED_KEY_BASE + static_cast<int>(code));
+}
 
 // The cancel flag that the end test and the end-of-game screen read.
 constexpr char CANCEL_KEY = 'X';
@@ -85,49 +73,53 @@ void drainKeys(GameState& game, Machine& machine) {
 
 void applyCommand(GameState& game) {
     switch (game.keyCode) {
-        case KEY_TAB:
-        case KEY_F_UPPER:
-        case KEY_F_LOWER:
+        case TAB_CHAR:
+        case 'F':
+        case 'f':
             faster(game);
             break;
-        case KEY_ESC:
+        case ESC_CHAR:
             game.keyText.assign(1, CANCEL_KEY);
             break;
-        case KEY_S_UPPER:
-        case KEY_S_LOWER:
-        case KEY_SHIFT_TAB:
+        case 'S':
+        case 's':
+        case keyCodeOf(ScanCode::ShiftTab):
             slower(game);
             break;
-        case KEY_DEL:
+        case keyCodeOf(ScanCode::Delete):
             game.playerDir = DIR_NONE;
             break;
-        case KEY_UP:
+        case keyCodeOf(ScanCode::Up):
             game.playerDir = DIR_UP;
             break;
-        case KEY_PGUP:
+        case keyCodeOf(ScanCode::PageUp):
             game.playerDir = DIR_UP_RIGHT;
             break;
-        case KEY_RIGHT:
+        case keyCodeOf(ScanCode::Right):
             game.playerDir = DIR_RIGHT;
             break;
-        case KEY_PGDN:
+        case keyCodeOf(ScanCode::PageDown):
             game.playerDir = DIR_DOWN_RIGHT;
             break;
-        case KEY_DOWN:
+        case keyCodeOf(ScanCode::Down):
             game.playerDir = DIR_DOWN;
             break;
-        case KEY_END:
+        case keyCodeOf(ScanCode::End):
             game.playerDir = DIR_DOWN_LEFT;
             break;
-        case KEY_LEFT:
+        case keyCodeOf(ScanCode::Left):
             game.playerDir = DIR_LEFT;
             break;
-        case KEY_HOME:
+        case keyCodeOf(ScanCode::Home):
             game.playerDir = DIR_UP_LEFT;
             break;
         default:
             break;
     }
+}
+
+bool isCancelKey(const std::string& keyText) {
+    return keyText.size() == 1 && keyText[0] == CANCEL_KEY;
 }
 
 }  // namespace vortel

@@ -1,6 +1,8 @@
 // Reading the keys of a frame and turning the last one into a command.
 #pragma once
 
+#include <string>
+
 #include "board/game_state.h"
 
 namespace vortel {
@@ -15,5 +17,8 @@ void drainKeys(GameState& game, Machine& machine);
 
 // Turns the frame's key into a heading, a speed change or the cancel.
 void applyCommand(GameState& game);
+
+// True for the key text of a cancelled game: X typed, or Esc turned into it.
+bool isCancelKey(const std::string& keyText);
 
 }  // namespace vortel

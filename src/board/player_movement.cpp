@@ -18,17 +18,13 @@ constexpr int PRIZE_POWER = 200;
 // A player with no power left gets exactly this from a prize.
 constexpr std::int16_t PRIZE_POWER_FROM_EMPTY = 200;
 constexpr int PRIZE_SCORE = 50;
-// Below it, running into a red gremlin costs power and points and breeds another.
-constexpr std::int16_t RED_GREMLIN_POWER = 300;
+// Below RED_GREMLIN_POWER, running into a red gremlin costs power and points
+// and breeds another.
 constexpr int RED_GREMLIN_POWER_COST = -500;
 constexpr int RED_GREMLIN_SCORE_COST = -800;
-// Above it the player is strong; below 1 the player is weak.
-constexpr std::int16_t STRONG_POWER = 300;
-
-constexpr int OLD_CELL_FOREGROUND = 7;
-constexpr int PLAYER_FOREGROUND = 15;
-constexpr int RED_GREMLIN_FOREGROUND = 12;
-constexpr int BLACK = 0;
+// Above it the player is strong; below 1 the player is weak. The face turns
+// strong at the line where red gremlins stop winning.
+constexpr std::int16_t STRONG_POWER = RED_GREMLIN_POWER;
 
 Glyph glyphForPower(std::int16_t power) {
     if (power < 1) {
@@ -122,7 +118,7 @@ void playerStep(GameState& game, Machine& machine) {
     // target to the new cell, so this redraws the player there.
     setCell(game, game.playerRow, game.playerCol, BLANK_GLYPH);
     setCell(game, game.targetRow, game.targetCol, game.playerGlyph);
-    drawCell(game, machine, game.playerRow, game.playerCol, OLD_CELL_FOREGROUND, BLACK);
+    drawCell(game, machine, game.playerRow, game.playerCol, BOARD_FOREGROUND, BLACK);
     game.playerRow = game.targetRow;
     game.playerCol = game.targetCol;
     drawCell(game, machine, game.playerRow, game.playerCol, PLAYER_FOREGROUND, BLACK);

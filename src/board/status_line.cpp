@@ -11,9 +11,7 @@ constexpr int SCORE_COLUMN = 10;
 constexpr int POWER_COLUMN = 55;
 constexpr const char* SCORE_PICTURE = "[ SCORE: ##,### ]";
 constexpr const char* POWER_PICTURE = "[ POWER: ##,### ]";
-constexpr int BOARD_FOREGROUND = 7;
-constexpr int FIELD_FOREGROUND = 14;
-constexpr int BLACK = 0;
+constexpr int FIELD_FOREGROUND = YELLOW;
 
 }  // namespace
 

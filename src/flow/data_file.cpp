@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "flow/game_setup.h"
 #include "machine/machine.h"
 
 namespace vortel {
@@ -15,15 +16,6 @@ constexpr int LINES_TO_FIRST_MARKER = 5;
 // Lines 40 to 46: free text, then the second marker.
 constexpr int LINES_TO_SECOND_MARKER = 7;
 
-// The cells a game's set-up fills with blank-cell searches: 100 dots, the
-// player and up to 40 gremlins. A maze with fewer blank cells there would
-// leave the search looking for ever.
-constexpr int ROOM_FIRST_ROW = 3;
-constexpr int ROOM_LAST_ROW = 23;
-constexpr int ROOM_FIRST_COLUMN = 3;
-constexpr int ROOM_LAST_COLUMN = 78;
-constexpr int BLANK_CELLS_NEEDED = 100 + 1 + 40;
-
 // Reads `count` whole lines, each replacing the one before; the last stays.
 std::string lastOfLines(Machine& machine, int count) {
     std::string line;
@@ -33,11 +25,12 @@ std::string lastOfLines(Machine& machine, int count) {
     return line;
 }
 
+// Room for the set-up's random searches, counted on the maze as loaded.
 bool hasRoomForAGame(const GameState& game) {
     int blanks = 0;
-    for (int row = ROOM_FIRST_ROW; row <= ROOM_LAST_ROW; ++row) {
+    for (int row = SEARCH_FIRST_ROW; row <= SEARCH_LAST_ROW; ++row) {
         const std::string& text = game.mazeRows[static_cast<std::size_t>(row)];
-        for (int column = ROOM_FIRST_COLUMN; column <= ROOM_LAST_COLUMN; ++column) {
+        for (int column = SEARCH_FIRST_COLUMN; column <= SEARCH_LAST_COLUMN; ++column) {
             // A short row has no cells past its end, blank or otherwise.
             if (static_cast<std::size_t>(column) <= text.size() &&
                 text[static_cast<std::size_t>(column) - 1] == static_cast<char>(BLANK_GLYPH)) {
@@ -45,7 +38,7 @@ bool hasRoomForAGame(const GameState& game) {
             }
         }
     }
-    return blanks >= BLANK_CELLS_NEEDED;
+    return blanks >= BLANK_CELLS_PER_GAME;
 }
 
 }  // namespace

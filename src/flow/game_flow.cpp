@@ -10,6 +10,7 @@
 #include "flow/title_screen.h"
 #include "gremlins/gremlin_movement.h"
 #include "machine/machine.h"
+#include "machine/text_colours.h"
 
 namespace vortel {
 
@@ -21,11 +22,9 @@ constexpr float CORRUPT_SCREEN_SECONDS = 5.0F;
 // What standard error says of the data file after the corrupt-file screen.
 constexpr const char* CORRUPT_FILE_NOTE =
     "File corrupt (no maze between two \"<*>\" lines, or no room in it for a game)";
-constexpr std::int16_t LOSING_LIMIT = -2000;
-constexpr std::int16_t PRIZES_TO_WIN = 16;  // prizesTaken starts at 1
 
 [[noreturn]] void showCorruptFileScreen(Machine& machine) {
-    machine.console.setColour(14, 0);
+    machine.console.setColour(YELLOW, BLACK);
     machine.console.clearScreen();
     machine.console.placeCursor(10, 20);
     machine.console.writeText(" 'VORTEL.DAT' FILE MISSING OR CORRUPT! ");
@@ -53,9 +52,9 @@ int runVortel(Machine& machine) {
 void runProgram(GameState& game, Machine& machine) {
     game.frameDelay = START_FRAME_DELAY;
     game.soundOn = START_SOUND_ON;
-    machine.console.setColour(7, 0);
+    machine.console.setColour(LIGHT_GREY, BLACK);
     machine.console.clearScreen();
-    machine.console.setColour(15, 0);
+    machine.console.setColour(WHITE, BLACK);
     machine.console.hideCursor();
 
     openDataFile(machine);
@@ -84,7 +83,7 @@ void runProgram(GameState& game, Machine& machine) {
 bool playFrame(GameState& game, Machine& machine) {
     gremlinPhase(game, machine);
 
-    machine.console.setColour(7, 0);
+    machine.console.setColour(LIGHT_GREY, BLACK);
     paceFrame(game, machine, game.frameDelay, 1);
     machine.console.hideCursor();
 
@@ -99,7 +98,7 @@ bool playFrame(GameState& game, Machine& machine) {
 }
 
 bool gameGoesOn(const GameState& game) {
-    return game.keyText != "X" && game.power > LOSING_LIMIT && game.gremlinsLeft > 0 &&
+    return !isCancelKey(game.keyText) && game.power > LOSING_LIMIT && game.gremlinsLeft > 0 &&
            game.prizesTaken < PRIZES_TO_WIN && game.score > LOSING_LIMIT;
 }
 

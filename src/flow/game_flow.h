@@ -2,6 +2,8 @@
 // games one after another, each with its frame loop.
 #pragma once
 
+#include <cstdint>
+
 #include "board/game_state.h"
 
 namespace vortel {
@@ -18,8 +20,12 @@ void runProgram(GameState& game, Machine& machine);
 
 // One frame of play; true while the game goes on (the end test).
 bool playFrame(GameState& game, Machine& machine);
-// The end test made at the end of every frame.
+// The end test made at the end of every frame: it stops the game at the
+// cancel, when power or score is down to LOSING_LIMIT, when no gremlin is
+// left, or when prizesTaken (1 at the start) reaches PRIZES_TO_WIN.
 bool gameGoesOn(const GameState& game);
+constexpr std::int16_t LOSING_LIMIT = -2000;
+constexpr std::int16_t PRIZES_TO_WIN = 16;
 
 // Returns once more than `seconds` have passed on the clock, or at once when
 // the clock has passed midnight.

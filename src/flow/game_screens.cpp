@@ -5,7 +5,9 @@
 #include "board/key_commands.h"
 #include "flow/game_flow.h"
 #include "flow/top_score.h"
+#include "machine/keys.h"
 #include "machine/machine.h"
+#include "machine/text_colours.h"
 #include "sound/sound_effects.h"
 
 namespace vortel {
@@ -15,37 +17,31 @@ namespace {
 constexpr int FIELD_ROW = 25;
 
 // The ready screen.
-constexpr int RECORD_COLOUR = 30;  // blinking yellow
-constexpr int TOP_SCORE_COLOUR = 14;
+constexpr int RECORD_COLOUR = YELLOW + BLINKING;
+constexpr int TOP_SCORE_COLOUR = YELLOW;
 constexpr int CONGRATULATIONS_COLUMN = 30;
 constexpr const char* CONGRATULATIONS = " <  CONGRATULATIONS! > ";
 constexpr float CELEBRATION_SECONDS = 2.0F;
 constexpr int TOP_SCORE_COLUMN = 58;
 constexpr const char* TOP_SCORE_PICTURE = "[ TOP SCORE: ##,### ]";
-constexpr int ENTER_PROMPT_COLOUR = 15;
+constexpr int ENTER_PROMPT_COLOUR = WHITE;
 constexpr int ENTER_PROMPT_COLUMN = 26;
 constexpr const char* ENTER_PROMPT = "<< Press <ENTER> when ready >>";
-constexpr int BOARD_COLOUR = 7;
-constexpr const char* ENTER_KEY = "\r";
-constexpr const char* ESC_KEY = "\x1b";
 
 // A keyboard wait sleeps this long between empty polls instead of spinning.
 constexpr double KEY_POLL_IDLE_SECONDS = 0.01;
 
 // The end-of-game screen, yellow on blue throughout.
-constexpr int END_FOREGROUND = 14;
-constexpr int END_BACKGROUND = 1;
+constexpr int END_FOREGROUND = YELLOW;
+constexpr int END_BACKGROUND = BLUE;
 constexpr int GHOSTS_ROW = 24;
 constexpr int GHOSTS_COLUMN = 20;
 constexpr int MESSAGES_COLUMN = 10;
-constexpr std::int16_t LOSING_LIMIT = -2000;
-constexpr std::int16_t ALL_PRIZES_TAKEN = 16;  // prizesTaken starts at 1
 constexpr const char* ENERGY_GONE = " YOUR ENERGY HAS RUN OUT.  TRY AGAIN! ";
 constexpr const char* LOSING_BADLY = "SORRY, YOU'RE LOSING TOO BADLY TO CONTINUE! ";
 constexpr const char* ALL_GREMLINS_GONE = " YOU WIN!  ALL THE GREMLINS ARE GONE. ";
 constexpr const char* CANCELLED = " GAME CANCELED BY PLAYER! ";
 constexpr const char* ALL_PRIZES = "Congratulations!  You got to all of the Prizes";
-constexpr const char* CANCEL_KEY_TEXT = "X";
 
 constexpr std::int16_t ACE_SCORE = 5000;
 constexpr int ACE_BONUS_POWER = 500;
@@ -58,14 +54,13 @@ constexpr int PLAY_AGAIN_COLUMN = 60;
 constexpr const char* PLAY_AGAIN_PROMPT = " Play again(Y/N)? ";
 
 // The play-again answers.
-constexpr std::int16_t ASCII_ESC = 27;
-constexpr std::int16_t UPPER_N = 78;
-constexpr std::int16_t UPPER_X = 88;
-constexpr std::int16_t UPPER_Y = 89;
+constexpr std::int16_t UPPER_N = 'N';
+constexpr std::int16_t UPPER_X = 'X';
+constexpr std::int16_t UPPER_Y = 'Y';
 
 void celebrateRecord(GameState& game, Machine& machine) {
     game.topScore = game.bestScore;
-    machine.console.setColour(RECORD_COLOUR, 0);
+    machine.console.setColour(RECORD_COLOUR, BLACK);
     writeTopScore(game, machine);
     playJingle(game, machine, 8, 8);
     machine.console.placeCursor(FIELD_ROW, CONGRATULATIONS_COLUMN);
@@ -78,10 +73,10 @@ void celebrateRecord(GameState& game, Machine& machine) {
 bool waitForEnter(GameState& game, Machine& machine) {
     for (;;) {
         game.keyText = machine.console.pollKey();
-        if (game.keyText == ESC_KEY) {
+        if (game.keyText == std::string(1, ESC_CHAR)) {
             return false;
         }
-        if (game.keyText == ENTER_KEY) {
+        if (game.keyText == std::string(1, ENTER_CHAR)) {
             return true;
         }
         if (game.keyText.empty()) {
@@ -112,10 +107,10 @@ void writeEndMessages(const GameState& game, Console& console) {
     if (game.gremlinsLeft == 0) {
         console.writeText(ALL_GREMLINS_GONE);
     }
-    if (game.keyText == CANCEL_KEY_TEXT) {
+    if (isCancelKey(game.keyText)) {
         console.writeText(CANCELLED);
     }
-    if (game.prizesTaken == ALL_PRIZES_TAKEN) {
+    if (game.prizesTaken == PRIZES_TO_WIN) {
         console.writeText(ALL_PRIZES);
     }
 }
@@ -127,12 +122,12 @@ bool showReadyScreen(GameState& game, Machine& machine) {
     if (game.bestScore > game.topScore) {
         celebrateRecord(game, machine);
     } else {
-        console.setColour(TOP_SCORE_COLOUR, 0);
+        console.setColour(TOP_SCORE_COLOUR, BLACK);
     }
     console.placeCursor(FIELD_ROW, TOP_SCORE_COLUMN);
     console.writePicture(TOP_SCORE_PICTURE, game.topScore);
 
-    console.setColour(ENTER_PROMPT_COLOUR, 0);
+    console.setColour(ENTER_PROMPT_COLOUR, BLACK);
     console.placeCursor(FIELD_ROW, ENTER_PROMPT_COLUMN);
     console.writeText(ENTER_PROMPT);
     if (!waitForEnter(game, machine)) {
@@ -140,7 +135,7 @@ bool showReadyScreen(GameState& game, Machine& machine) {
     }
 
     // The maze's bottom row goes back over the fields.
-    console.setColour(BOARD_COLOUR, 0);
+    console.setColour(BOARD_FOREGROUND, BLACK);
     console.placeCursor(FIELD_ROW, 1);
     console.writeText(game.boardRows[FIELD_ROW]);
     return true;
@@ -169,7 +164,7 @@ bool askPlayAgain(GameState& game, Machine& machine) {
             machine.idle(KEY_POLL_IDLE_SECONDS);
             continue;
         }
-        if (game.keyAscii == ASCII_ESC || game.keyUpper == UPPER_N || game.keyUpper == UPPER_X) {
+        if (game.keyAscii == ESC_CHAR || game.keyUpper == UPPER_N || game.keyUpper == UPPER_X) {
             return false;
         }
         if (game.keyUpper == UPPER_Y) {

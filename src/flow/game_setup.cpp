@@ -12,32 +12,20 @@ namespace vortel {
 
 namespace {
 
-// One gremlin for every 100 points of the game before, 5 to 40 of them.
+// One gremlin for every 100 points of the game before.
 constexpr long double SCORE_PER_GREMLIN = 100.0L;
-constexpr std::int16_t FEWEST_GREMLINS = 5;
-constexpr std::int16_t MOST_GREMLINS = 40;
 
 constexpr std::int16_t STARTING_SCORE = 10;
 constexpr std::int16_t FIRST_PRIZE_COUNT = 1;
 // Added to the power carried over; also the power of a player who ends in debt.
 constexpr std::int16_t POWER_PER_GAME = 50;
-constexpr int DOTS_PER_GAME = 100;
 
-// The area the random cells are drawn from.
-constexpr int SEARCH_FIRST_ROW = 3;
-constexpr int SEARCH_LAST_ROW = 23;
-constexpr int SEARCH_FIRST_COLUMN = 3;
-constexpr int SEARCH_LAST_COLUMN = 78;
 constexpr long double RANDOM_SCALE = 100.0L;
 
 constexpr const char* BEST_SCORE_PICTURE = "[ BEST SCORE: ##,### ]";
 constexpr int BEST_SCORE_ROW = 25;
 constexpr int BEST_SCORE_COLUMN = 2;
-
-constexpr int BOARD_FOREGROUND = 7;
-constexpr int DOT_FOREGROUND = 14;
-constexpr int PLAYER_FOREGROUND = 15;
-constexpr int BLACK = 0;
+constexpr int BEST_SCORE_COLOUR = YELLOW;
 
 // floor(100 u), redrawn until it lies in first..last.
 int drawInRange(Machine& machine, int first, int last) {
@@ -133,7 +121,7 @@ void setUpGame(GameState& game, Machine& machine) {
         game.boardRows[static_cast<std::size_t>(r)] = game.mazeRows[static_cast<std::size_t>(r)];
     }
     drawBoard(game, machine);
-    machine.console.setColour(DOT_FOREGROUND, BLACK);
+    machine.console.setColour(BEST_SCORE_COLOUR, BLACK);
     machine.console.placeCursor(BEST_SCORE_ROW, BEST_SCORE_COLUMN);
     machine.console.writePicture(BEST_SCORE_PICTURE, game.bestScore);
 

@@ -1,8 +1,7 @@
-// The program's entry: the real computer as the machine, then the game.
+// The program's entry: the game, run in the terminal it was started from.
 #include "flow/game_flow.h"
-#include "machine/host/host_platform.h"
-#include "machine/machine.h"
+#include "machine/host/terminal/terminal_front_end.h"
 
 int main() {
-    return vortel::runOnHost();
+    return vortel::runInTerminal(vortel::runVortel);
 }

@@ -6,7 +6,9 @@
 #include "board/frame_pacing.h"
 #include "board/key_commands.h"
 #include "flow/data_file.h"
+#include "machine/keys.h"
 #include "machine/machine.h"
+#include "machine/text_colours.h"
 #include "sound/sound_effects.h"
 
 namespace vortel {
@@ -26,10 +28,10 @@ constexpr int LOWER_STRIP_ROW = 15;
 constexpr int STRIP_LENGTH = 4;
 // Nineteen strips of four cover columns 1 to 76.
 constexpr int STRIP_REPEATS = 19;
-constexpr int STRIP_COLOUR = 10;
+constexpr int STRIP_COLOUR = LIGHT_GREEN;
 
 constexpr int CREDITS_FIRST_ROW = 22;
-constexpr int CREDITS_COLOUR = 7;
+constexpr int CREDITS_COLOUR = LIGHT_GREY;
 // Row 22 keeps columns 24 to 50 free for the Esc prompt written over it.
 constexpr std::array<const char*, 4> CREDIT_LINES = {
     " VORTEL  2026",
@@ -38,15 +40,14 @@ constexpr std::array<const char*, 4> CREDIT_LINES = {
     " Eat dots for power, take the prizes, eat gremlins while you are strong.",
 };
 
-constexpr int PROMPT_COLOUR = 14;
+constexpr int PROMPT_COLOUR = YELLOW;
 constexpr int QUIT_PROMPT_ROW = 22;
 constexpr int SOUND_PROMPT_ROW = 20;
 constexpr int PROMPT_COLUMN = 24;
 constexpr const char* QUIT_PROMPT = "   < Press <Esc> to quit! >";
 constexpr const char* SOUND_PROMPT = "Do you want the sound on(Y/n)? _";
 
-constexpr std::int16_t KEY_N = 78;
-constexpr KeyCode KEY_ESC = 27;
+constexpr std::int16_t UPPER_N = 'N';
 
 std::string stripWithGremlinAt(int position) {
     std::string strip(STRIP_LENGTH, ' ');
@@ -58,7 +59,7 @@ void drawStrip(Machine& machine, int row, const std::string& strip) {
     machine.console.placeCursor(row, 1);
     machine.console.hideCursor();
     for (int i = 0; i < STRIP_REPEATS; ++i) {
-        machine.console.setColour(STRIP_COLOUR, 0);
+        machine.console.setColour(STRIP_COLOUR, BLACK);
         machine.console.writeText(strip);
     }
 }
@@ -81,14 +82,14 @@ void showTitleScreen(GameState& game, Machine& machine) {
     }
     animate(game, machine, STEPS_BEFORE_CREDITS);
 
-    console.setColour(CREDITS_COLOUR, 0);
+    console.setColour(CREDITS_COLOUR, BLACK);
     for (std::size_t i = 0; i < CREDIT_LINES.size(); ++i) {
         console.placeCursor(CREDITS_FIRST_ROW + static_cast<int>(i), 1);
         console.writeText(CREDIT_LINES[i]);
     }
     animate(game, machine, STEPS_AFTER_CREDITS);
 
-    console.setColour(PROMPT_COLOUR, 0);
+    console.setColour(PROMPT_COLOUR, BLACK);
     console.placeCursor(QUIT_PROMPT_ROW, PROMPT_COLUMN);
     console.writeLine(QUIT_PROMPT);
     console.placeCursor(SOUND_PROMPT_ROW, PROMPT_COLUMN);
@@ -102,9 +103,9 @@ bool askSoundQuestion(GameState& game, Machine& machine) {
         titleAnimationStep(game, machine);
         readKey(game, machine);
     }
-    if (game.keyUpper == KEY_N) {
+    if (game.keyUpper == UPPER_N) {
         game.soundOn = 0;
-    } else if (game.keyCode == KEY_ESC) {
+    } else if (game.keyCode == ESC_CHAR) {
         return false;
     }
     return true;

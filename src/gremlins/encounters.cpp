@@ -11,8 +11,6 @@ namespace vortel {
 
 namespace {
 
-// Below this power a red gremlin wins any meeting.
-constexpr std::int16_t RED_GREMLIN_POWER = 300;
 // Ghost bumps after a catch before a bumped ghost wakes.
 constexpr std::int16_t GHOST_WAKE_BUMPS = 10;
 
@@ -28,14 +26,12 @@ constexpr long double EAT_POWER_SPREAD = 100.0L;
 constexpr int EAT_POWER_BASE = 10;
 
 // Colours (foreground, background) of the meeting.
-constexpr int CAUGHT_FOREGROUND = 0;
-constexpr int CAUGHT_BACKGROUND = 4;
-constexpr int RESTART_FOREGROUND = 15;
-constexpr int RESTART_BACKGROUND = 1;
-constexpr int EATEN_FOREGROUND = 14;
-constexpr int EATEN_BACKGROUND = 7;
-constexpr int BLANK_FOREGROUND = 7;
-constexpr int BLACK = 0;
+constexpr int CAUGHT_FOREGROUND = BLACK;
+constexpr int CAUGHT_BACKGROUND = RED;
+constexpr int RESTART_FOREGROUND = WHITE;
+constexpr int RESTART_BACKGROUND = BLUE;
+constexpr int EATEN_FOREGROUND = YELLOW;
+constexpr int EATEN_BACKGROUND = LIGHT_GREY;
 
 void beepIfSoundOn(const GameState& game, Machine& machine) {
     if (game.soundOn > 0) {
@@ -79,7 +75,7 @@ void gremlinEaten(GameState& game, Machine& machine, std::size_t g) {
     addClamped(game.gremlinsLeft, -1);
 
     setCell(game, game.gremlinRow[g], game.gremlinCol[g], BLANK_GLYPH);
-    drawCell(game, machine, game.gremlinRow[g], game.gremlinCol[g], BLANK_FOREGROUND, BLACK);
+    drawCell(game, machine, game.gremlinRow[g], game.gremlinCol[g], BOARD_FOREGROUND, BLACK);
     // Dead, parked at (1, 1): the slot waits to be reused by a new gremlin.
     game.gremlinGlyph[g] = BLANK_GLYPH;
     game.gremlinRow[g] = 1;

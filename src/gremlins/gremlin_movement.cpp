@@ -26,11 +26,6 @@ constexpr long double UNIT_STEP_MOST = 2.0L;
 // Reversing a heading: the opposite code lies four further round the clock.
 constexpr Direction HALF_TURN = 4;
 
-constexpr int GREMLIN_FOREGROUND = 10;
-constexpr int RED_GREMLIN_FOREGROUND = 12;
-constexpr int BLANK_FOREGROUND = 7;
-constexpr int BLACK = 0;
-
 bool holds(const std::string& window, Glyph glyph) {
     return window.find(static_cast<char>(glyph)) != std::string::npos;
 }
@@ -109,7 +104,7 @@ int drawUnitStep(Machine& machine) {
 void moveGremlin(GameState& game, Machine& machine, std::size_t g, int row, int column) {
     // Whatever lay here before the gremlin came is not restored.
     setCell(game, game.gremlinRow[g], game.gremlinCol[g], BLANK_GLYPH);
-    drawCell(game, machine, game.gremlinRow[g], game.gremlinCol[g], BLANK_FOREGROUND, BLACK);
+    drawCell(game, machine, game.gremlinRow[g], game.gremlinCol[g], BOARD_FOREGROUND, BLACK);
     game.gremlinRow[g] = static_cast<std::int16_t>(row);
     game.gremlinCol[g] = static_cast<std::int16_t>(column);
     setCell(game, row, column, game.gremlinGlyph[g]);

@@ -11,9 +11,7 @@ namespace vortel {
 
 namespace {
 
-constexpr int GREMLIN_FOREGROUND = 10;
-constexpr int STAR_BOX_FOREGROUND = 9;
-constexpr int BLACK = 0;
+constexpr int STAR_BOX_FOREGROUND = LIGHT_BLUE;
 // Every third gremlin placed earns a star box.
 constexpr int GREMLINS_PER_STAR_BOX = 3;
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "machine/errors.h"
-#include "machine/platform.h"
 
 namespace vortel {
 
@@ -23,7 +22,7 @@ void requireRange(int value, int low, int high) {
 
 }  // namespace
 
-Console::Console(Platform& platform) : platform_(platform) {
+Console::Console(KeySource& keys) : keys_(keys) {
     for (auto& row : cells_) {
         row.fill(Cell{});
     }
@@ -54,8 +53,19 @@ void Console::placeCursor(int row, int column) {
     column_ = column;
 }
 
-// The cursor is never shown; the display keeps it hidden from start to end.
-void Console::hideCursor() {}
+void Console::hideCursor() {
+    if (cursorShown_) {
+        cursorShown_ = false;
+        ++revision_;
+    }
+}
+
+void Console::showCursor() {
+    if (!cursorShown_) {
+        cursorShown_ = true;
+        ++revision_;
+    }
+}
 
 void Console::writeText(std::string_view text) {
     fitText(text);
@@ -89,9 +99,7 @@ int Console::cursorColumn() const {
 }
 
 std::string Console::pollKey() {
-    // Whoever polls is about to look at the screen: show it first.
-    platform_.present(*this);
-    return platform_.pollKey();
+    return keys_.pollKey();
 }
 
 const Cell& Console::cell(int row, int column) const {

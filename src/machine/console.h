@@ -11,14 +11,25 @@
 #include <string>
 #include <string_view>
 
+#include "machine/text_colours.h"
+
 namespace vortel {
 
-class Platform;
+// Where the console's keys come from. The machine answers, showing the
+// screen before it polls, so a key is always read with the screen up to date.
+class KeySource {
+  public:
+    // "", one character, or the zero byte and a scan code; never waits.
+    virtual std::string pollKey() = 0;
+
+  protected:
+    ~KeySource() = default;
+};
 
 struct Cell {
     std::uint8_t byte = ' ';
-    std::uint8_t foreground = 7;  // 0..15
-    std::uint8_t background = 0;  // 0..7
+    std::uint8_t foreground = LIGHT_GREY;  // 0..15
+    std::uint8_t background = BLACK;       // 0..7
     bool blink = false;
     bool operator==(const Cell&) const = default;
 };
@@ -30,13 +41,15 @@ class Console {
     // Rows 1..24 scroll; row 25 never moves.
     static constexpr int SCROLL_LAST_ROW = 24;
 
-    explicit Console(Platform& platform);
+    explicit Console(KeySource& keys);
 
     void clearScreen();
     // foreground 0..31 (16..31 blink), background 0..15 (taken modulo 8).
     void setColour(int foreground, int background);
     void placeCursor(int row, int column);  // row 1..25, column 1..80
+    // The cursor is hidden from the program's start; the normal end shows it.
     void hideCursor();
+    void showCursor();
     void writeText(std::string_view text);
     void writeLine(std::string_view text);
     void writeNumber(std::int16_t value);
@@ -51,6 +64,7 @@ class Console {
     const Cell& cell(int row, int column) const;
     // The 80 bytes of a row, as the screen shows them.
     std::string rowText(int row) const;
+    bool cursorShown() const { return cursorShown_; }
     int foreground() const { return foreground_; }
     int background() const { return background_; }
     // Grows with every change of a cell, so the display knows when to draw.
@@ -62,12 +76,13 @@ class Console {
     void lineBreak();
     void fitText(std::string_view text);
 
-    Platform& platform_;
+    KeySource& keys_;
     std::array<std::array<Cell, COLUMNS + 1>, ROWS + 1> cells_{};  // [1..25][1..80]
-    int foreground_ = 7;
-    int background_ = 0;
+    int foreground_ = LIGHT_GREY;
+    int background_ = BLACK;
     int row_ = 1;
     int column_ = 1;  // 81: the line is full
+    bool cursorShown_ = false;
     std::uint64_t revision_ = 0;
 };
 

@@ -8,11 +8,12 @@
 
 namespace vortel {
 
-// Keys with a character code answer that one character.
-constexpr char KEY_BACKSPACE = 8;
-constexpr char KEY_TAB = 9;
-constexpr char KEY_ENTER = 13;
-constexpr char KEY_ESC = 27;
+// Keys with a character code answer that one character. (Not KEY_ENTER and
+// the like: curses takes those names for macros of its own key codes.)
+constexpr char BACKSPACE_CHAR = 8;
+constexpr char TAB_CHAR = 9;
+constexpr char ENTER_CHAR = 13;
+constexpr char ESC_CHAR = 27;
 
 // Keys without one answer the zero byte followed by their scan code.
 enum class ScanCode : std::uint8_t {

@@ -5,11 +5,24 @@
 namespace vortel {
 
 Machine::Machine(Platform& platform)
-    : platform_(platform), console(platform), clock(platform), tones(*this), files(platform) {}
+    : platform_(platform),
+      console(*this),
+      clock(platform),
+      tones(platform, *this),
+      files(platform) {}
+
+void Machine::show() {
+    platform_.present(console);
+}
 
 void Machine::idle(double seconds) {
-    platform_.present(console);
+    show();
     platform_.idle(seconds);
+}
+
+std::string Machine::pollKey() {
+    show();
+    return platform_.pollKey();
 }
 
 void Machine::idleUntilNextHundredth() {
@@ -18,14 +31,19 @@ void Machine::idleUntilNextHundredth() {
     idle((10000 - intoHundredth) / 1e6);
 }
 
-void Machine::endProgram(int status) {
+void Machine::shutDown() {
     try {
         files.closeAllFiles();
     } catch (const RuntimeError&) {
         // Leaving anyway: a file that cannot be written out stays as it was.
     }
     tones.stopAll();
-    platform_.present(console);
+}
+
+void Machine::endProgram(int status) {
+    shutDown();
+    console.showCursor();
+    show();
     throw ProgramExit{status};
 }
 

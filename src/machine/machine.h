@@ -25,7 +25,7 @@ struct FileNote {
     bool missing = false;  // the file is not there at all
 };
 
-class Machine {
+class Machine : public KeySource, public Idler {
   public:
     explicit Machine(Platform& platform);
     Machine(const Machine&) = delete;
@@ -36,13 +36,19 @@ class Machine {
     // Let time pass: show the screen, then sleep for at most `seconds` or
     // until a key arrives. Every wait of the game loops over this between
     // clock readings, so a waiting game uses next to no processor time.
-    void idle(double seconds);
+    void idle(double seconds) override;
+    // The console's keys: the screen is shown, then the keyboard polled.
+    std::string pollKey() override;
     // Idle until the next hundredth of a second of the time of day, the
     // resolution of secondsSinceMidnight.
     void idleUntilNextHundredth();
 
-    // The normal end: files closed, tones stopped; exits with `status`.
+    // The normal end: files closed, tones stopped, the cursor shown again
+    // and the screen left as it is; exits with `status`.
     [[noreturn]] void endProgram(int status = 0);
+    // What every end does, whatever ends the program: files closed (their
+    // buffers written out) and the speaker silenced. Never throws.
+    void shutDown();
     // The error report on the screen, a key, then the end with status 255.
     [[noreturn]] void errorReport(const RuntimeError& error);
     // The report's lines as last shown, for the host to repeat on standard
@@ -54,6 +60,9 @@ class Machine {
     const std::vector<FileNote>& fileNotes() const { return fileNotes_; }
 
   private:
+    // Brings the console to the display: the one place the screen is shown.
+    void show();
+
     Platform& platform_;
 
   public:

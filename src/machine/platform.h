@@ -3,9 +3,10 @@
 // Everything the machine services need from outside (time, sleeping, the
 // display, the keys, the bell, the sound output and the files of the current
 // directory) passes through this interface. Two implementations exist: the
-// host (src/machine/host: curses, SDL, POSIX) and the simulated machine of
-// the tests (src/machine/sim: virtual clock, scripted keys, recorded tones,
-// in-memory files). Nothing in the game's folders may know which one runs.
+// host (src/machine/host: POSIX and SDL, with a terminal or a window as its
+// front end) and the simulated machine of the tests (src/machine/sim:
+// virtual clock, scripted keys, recorded tones, in-memory files). Nothing in
+// the game's folders may know which one runs.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +17,9 @@
 
 #include "machine/errors.h"
 
-namespace vortel {
+#include "machine/console.h"
 
-class Console;
+namespace vortel {
 
 // A signal (interrupt, hang-up, terminate) reached the host: thrown from the
 // host's waits and polls so that every frame unwinds and the terminal is
@@ -61,7 +62,7 @@ class FileWriter {
     virtual std::optional<ErrorCode> commit() = 0;
 };
 
-class Platform {
+class Platform : public KeySource {
   public:
     virtual ~Platform() = default;
 
@@ -70,8 +71,8 @@ class Platform {
     virtual double monotonicSeconds() = 0;
     virtual LocalTime localTime() = 0;
     // Nothing to do until time passes: sleep for at most `seconds`, waking
-    // sooner when a key arrives. The host shows the screen before sleeping;
-    // the simulated machine advances its virtual clock by `seconds`.
+    // sooner when a key arrives. The simulated machine advances its virtual
+    // clock by `seconds`. (The Machine shows the screen before each call.)
     virtual void idle(double seconds) = 0;
 
     // --- display and keyboard ---
@@ -79,7 +80,7 @@ class Platform {
     virtual void present(const Console& console) = 0;
     // "" when no key waits, one character for a key with a character code,
     // or the zero byte and the scan code for a key without one. Never waits.
-    virtual std::string pollKey() = 0;
+    std::string pollKey() override = 0;
     virtual void bell() = 0;
 
     // --- sound ---

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "machine/machine.h"
+#include "machine/errors.h"
+#include "machine/platform.h"
 #include "machine/random_source.h"
 
 namespace vortel {
@@ -21,7 +22,8 @@ constexpr double SLACK = 1e-6;
 
 }  // namespace
 
-ToneGenerator::ToneGenerator(Machine& machine) : machine_(machine), lastEnd_(QUIET) {}
+ToneGenerator::ToneGenerator(Platform& platform, Idler& idler)
+    : platform_(platform), idler_(idler), lastEnd_(QUIET) {}
 
 void ToneGenerator::prune(double now) {
     int kept = 0;
@@ -34,9 +36,8 @@ void ToneGenerator::prune(double now) {
 }
 
 void ToneGenerator::waitForRoom() {
-    Platform& platform = machine_.platform();
     for (;;) {
-        const double now = platform.monotonicSeconds();
+        const double now = platform_.monotonicSeconds();
         prune(now);
         int waiting = 0;
         bool soundingLong = false;
@@ -63,7 +64,7 @@ void ToneGenerator::waitForRoom() {
                 }
             }
         }
-        machine_.idle(wake - now);
+        idler_.idle(wake - now);
     }
 }
 
@@ -86,33 +87,32 @@ void ToneGenerator::playTone(int frequency, float ticks) {
         raiseError(ErrorCode::IllegalFunctionCall);
     }
     const long double periods = n + std::floor(n / 2);
-    const double now = machine_.platform().monotonicSeconds();
+    const double now = platform_.monotonicSeconds();
     prune(now);
     Planned tone;
     tone.start = std::max(now, lastEnd_);
     tone.end = tone.start + static_cast<double>(periods) * PERIOD_SECONDS;
     planned_[plannedCount_++] = tone;
     lastEnd_ = tone.end;
-    machine_.platform().toneSink().scheduleTone(frequency, tone.start, tone.end);
+    platform_.toneSink().scheduleTone(frequency, tone.start, tone.end);
 }
 
 void ToneGenerator::beep() {
-    Platform& platform = machine_.platform();
     for (;;) {
-        const double left = lastEnd_ - platform.monotonicSeconds();
+        const double left = lastEnd_ - platform_.monotonicSeconds();
         if (left <= 0) {
             break;
         }
-        machine_.idle(left);
+        idler_.idle(left);
     }
-    platform.bell();
+    platform_.bell();
 }
 
 void ToneGenerator::stopAll() {
-    const double now = machine_.platform().monotonicSeconds();
+    const double now = platform_.monotonicSeconds();
     plannedCount_ = 0;
     lastEnd_ = QUIET;
-    machine_.platform().toneSink().stopTones(now);
+    platform_.toneSink().stopTones(now);
 }
 
 }  // namespace vortel

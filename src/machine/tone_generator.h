@@ -9,7 +9,17 @@
 
 namespace vortel {
 
-class Machine;
+class Platform;
+
+// How the speaker lets time pass while the game waits for it: the machine
+// shows the screen, then sleeps for at most `seconds`.
+class Idler {
+  public:
+    virtual void idle(double seconds) = 0;
+
+  protected:
+    ~Idler() = default;
+};
 
 class ToneGenerator {
   public:
@@ -20,7 +30,7 @@ class ToneGenerator {
     static constexpr int MAX_FREQUENCY = 32767;
     static constexpr long double MAX_TICKS = 65535;
 
-    explicit ToneGenerator(Machine& machine);
+    ToneGenerator(Platform& platform, Idler& idler);
 
     // Queue `frequency` Hz for `ticks` clock ticks; waits while the queue is
     // more than one tone ahead (see the .cpp for the rule).
@@ -29,9 +39,6 @@ class ToneGenerator {
     void beep();
     // Silence at once: the queue and the sounding tone are dropped.
     void stopAll();
-    // When the last planned tone ends (monotonic seconds); in the past, or
-    // the lowest double, once the speaker is quiet.
-    double soundEnd() const { return lastEnd_; }
 
   private:
     struct Planned {
@@ -43,7 +50,8 @@ class ToneGenerator {
     // The wait of playTone: hold the game while the queue is too far ahead.
     void waitForRoom();
 
-    Machine& machine_;
+    Platform& platform_;
+    Idler& idler_;
     // Never more than three tones are live (one sounding, two waiting).
     static constexpr int MAX_PLANNED = 4;
     Planned planned_[MAX_PLANNED]{};

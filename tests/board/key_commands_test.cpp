@@ -7,20 +7,18 @@
 
 #include "flow/game_flow.h"
 #include "flow/game_setup.h"
+#include "machine/keys.h"
 #include "support/hand_made_data.h"
 #include "support/sim_game.h"
 
 namespace vortel {
 namespace {
 
+using test::ESC_KEY;
 using test::SimGame;
 
-std::string ext(int scanCode) {
-    return SimPlatform::extendedKey(scanCode);
-}
-
-const std::string UP = ext(72);
-const std::string RIGHT = ext(77);
+const std::string UP = extendedKey(ScanCode::Up);
+const std::string RIGHT = extendedKey(ScanCode::Right);
 
 TEST(ReadKey, FieldsForNoKeyAPlainKeyAndAnExtendedKey) {
     SimGame g;
@@ -65,14 +63,14 @@ TEST(FrameKeys, LastKeyOfTheFrameBecomesTheCommand) {
     const KeyCase cases[] = {
         {"no key", {}, 0, "", DIR_DOWN, 0.25F},
         {"Up", {UP}, 327, "_", DIR_UP, 0.25F},
-        {"PgUp", {ext(73)}, 328, "_", DIR_UP_RIGHT, 0.25F},
+        {"PgUp", {extendedKey(ScanCode::PageUp)}, 328, "_", DIR_UP_RIGHT, 0.25F},
         {"Right", {RIGHT}, 332, "_", DIR_RIGHT, 0.25F},
-        {"PgDn", {ext(81)}, 336, "_", DIR_DOWN_RIGHT, 0.25F},
-        {"Down", {ext(80)}, 335, "_", DIR_DOWN, 0.25F},
-        {"End", {ext(79)}, 334, "_", DIR_DOWN_LEFT, 0.25F},
-        {"Left", {ext(75)}, 330, "_", DIR_LEFT, 0.25F},
-        {"Home", {ext(71)}, 326, "_", DIR_UP_LEFT, 0.25F},
-        {"Del", {ext(83)}, 338, "_", DIR_NONE, 0.25F},
+        {"PgDn", {extendedKey(ScanCode::PageDown)}, 336, "_", DIR_DOWN_RIGHT, 0.25F},
+        {"Down", {extendedKey(ScanCode::Down)}, 335, "_", DIR_DOWN, 0.25F},
+        {"End", {extendedKey(ScanCode::End)}, 334, "_", DIR_DOWN_LEFT, 0.25F},
+        {"Left", {extendedKey(ScanCode::Left)}, 330, "_", DIR_LEFT, 0.25F},
+        {"Home", {extendedKey(ScanCode::Home)}, 326, "_", DIR_UP_LEFT, 0.25F},
+        {"Del", {extendedKey(ScanCode::Delete)}, 338, "_", DIR_NONE, 0.25F},
         {"Right then Up", {RIGHT, UP}, 327, "_", DIR_UP, 0.25F},
         {"speed key then heading", {"s", RIGHT}, 332, "_", DIR_RIGHT, 0.25F},
         {"heading then speed key", {RIGHT, "S"}, 83, "S", DIR_DOWN, 0.26F},
@@ -80,12 +78,12 @@ TEST(FrameKeys, LastKeyOfTheFrameBecomesTheCommand) {
         {"F", {"F"}, 70, "F", DIR_DOWN, 0.24F},
         {"Tab", {"\t"}, 9, "\t", DIR_DOWN, 0.24F},
         {"s", {"s"}, 115, "S", DIR_DOWN, 0.26F},
-        {"Shift+Tab", {ext(15)}, 270, "_", DIR_DOWN, 0.26F},
-        {"Esc", {"\x1b"}, 27, "X", DIR_DOWN, 0.25F},
+        {"Shift+Tab", {extendedKey(ScanCode::ShiftTab)}, 270, "_", DIR_DOWN, 0.26F},
+        {"Esc", {ESC_KEY}, 27, "X", DIR_DOWN, 0.25F},
         {"x alone", {"x"}, 120, "X", DIR_DOWN, 0.25F},
         {"X alone", {"X"}, 88, "X", DIR_DOWN, 0.25F},
         {"X then an arrow", {"X", UP}, 327, "_", DIR_UP, 0.25F},
-        {"Esc then an arrow", {"\x1b", UP}, 327, "_", DIR_UP, 0.25F},
+        {"Esc then an arrow", {ESC_KEY, UP}, 327, "_", DIR_UP, 0.25F},
         {"another letter", {"a"}, 97, "A", DIR_DOWN, 0.25F},
         {"keypad digit with its lock on", {"8"}, 56, "8", DIR_DOWN, 0.25F},
     };
@@ -163,11 +161,11 @@ struct NewGame : SimGame {
 // step still costs the 1 power of standing on the glyph the set-up drew, and
 // the status line shows it; a cancel ends the game only after that.
 TEST(FrameKeys, ACancelEndsTheGameOnlyAfterTheFramesStepAndStatusLine) {
-    for (const char* key : {"", "\x1b", "x", "X"}) {
+    for (const std::string& key : {std::string(), ESC_KEY, std::string("x"), std::string("X")}) {
         SCOPED_TRACE(key);
         NewGame g;
         g.sim.typeKeys(key);
-        const bool cancel = *key != '\0';
+        const bool cancel = !key.empty();
         EXPECT_EQ(playFrame(g.game, g.machine), !cancel);
         EXPECT_EQ(g.game.keyText, cancel ? "X" : "");
         ASSERT_EQ(g.game.ghostsLeft, 0) << "no meeting in this frame";

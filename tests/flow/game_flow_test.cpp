@@ -115,7 +115,7 @@ TEST(FrameLoop, AKeyTypedWhileTheFrameIsPacedCountsInThatFrame) {
     EXPECT_TRUE(playFrame(g.game, g.machine));
     const double paced = g.sim.now();
     // Esc comes during the next frame's pacing wait; the drain after it takes it.
-    g.sim.typeKeyAt(paced + 0.1, "\x1b");
+    g.sim.typeKeyAt(paced + 0.1, test::ESC_KEY);
     g.machine.console.setColour(12, 3);
     EXPECT_FALSE(playFrame(g.game, g.machine));
     EXPECT_GT(g.sim.now() - paced, 0.25);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flow/top_score.h"
+#include "machine/keys.h"
 #include "support/sim_game.h"
 
 namespace vortel {
@@ -234,16 +235,15 @@ TEST_F(ReadyScreen, RecordWithSoundOffIsSavedInSilence) {
 }
 
 TEST_F(ReadyScreen, OnlyEnterOrEscEndsTheWait) {
-    const std::vector<std::string> others = {
-        "a",
-        " ",
-        "\n",
-        "X",
-        SimPlatform::extendedKey(28),  // keypad Enter's scan code
-        SimPlatform::extendedKey(13),
-        SimPlatform::extendedKey(27),
-        SimPlatform::extendedKey(72)};
-    for (const char* ender : {"\r", "\x1b"}) {
+    const std::vector<std::string> others = {"a",
+                                             " ",
+                                             "\n",
+                                             "X",
+                                             extendedKey(ScanCode{28}),  // keypad Enter's scan code
+                                             extendedKey(ScanCode{ENTER_CHAR}),
+                                             extendedKey(ScanCode{ESC_CHAR}),
+                                             extendedKey(ScanCode::Up)};
+    for (const std::string& ender : {std::string("\r"), test::ESC_KEY}) {
         SetUp();
         for (const std::string& key : others) {
             g.sim.typeKey(key);
@@ -251,7 +251,7 @@ TEST_F(ReadyScreen, OnlyEnterOrEscEndsTheWait) {
         g.sim.typeKeys(ender);
         g.sim.typeKeys("z");
         bool start = showReadyScreen(g.game, g.machine);
-        EXPECT_EQ(start, std::string(ender) == "\r");
+        EXPECT_EQ(start, ender == "\r");
         EXPECT_EQ(g.game.keyText, ender);
         EXPECT_EQ(g.sim.keysWaiting(), 1U) << "the key after the answer stays";
         if (start) {
@@ -407,14 +407,14 @@ INSTANTIATE_TEST_SUITE_P(
         PlayAgainCase{"LowerY", {"y"}, true, 0}, PlayAgainCase{"UpperY", {"Y"}, true, 0},
         PlayAgainCase{"LowerN", {"n"}, false, 0}, PlayAgainCase{"UpperN", {"N"}, false, 0},
         PlayAgainCase{"LowerX", {"x"}, false, 0}, PlayAgainCase{"UpperX", {"X"}, false, 0},
-        PlayAgainCase{"Esc", {"\x1b"}, false, 0},
+        PlayAgainCase{"Esc", {test::ESC_KEY}, false, 0},
         PlayAgainCase{"OthersIgnored",
-                      {"q", "1", "\r", "\t", " ", SimPlatform::extendedKey(72), "y", "n"},
+                      {"q", "1", "\r", "\t", " ", extendedKey(ScanCode::Up), "y", "n"},
                       true,
                       1},
         // Extended keys whose scan codes equal the codes of Y and N are neither.
         PlayAgainCase{"ExtendedYAndN",
-                      {SimPlatform::extendedKey(89), SimPlatform::extendedKey(78), "n"},
+                      {extendedKey(ScanCode{'Y'}), extendedKey(ScanCode{'N'}), "n"},
                       false,
                       0}),
     [](const auto& tc) { return std::string(tc.param.name); });

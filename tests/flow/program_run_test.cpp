@@ -82,7 +82,7 @@ class ScriptedPlayer {
                 if (textAt(console, 25, 70, 8) == "[ 0.250]" &&
                     textAt(console, 1, 10, 8) == "[ SCORE:") {
                     frames.push_back(see(sim));
-                    sim.typeKeyAt(sim.now() + 1.0, "\x1b");
+                    sim.typeKeyAt(sim.now() + 1.0, test::ESC_KEY);
                     stage_ = Stage::Ending;
                 }
                 break;
@@ -233,7 +233,7 @@ TEST_F(ProgramRun, EscAtTheSoundQuestionEndsBeforeTheMazeIsRead) {
     std::string data = handMadeDataFile();
     data.replace(data.find("<*>"), 3, "<*> ");
     g.sim.files["VORTEL.DAT"] = data;
-    ScriptedPlayer player(g, "\x1b", {});
+    ScriptedPlayer player(g, test::ESC_KEY, {});
     EXPECT_EQ(runVortel(g.machine), 0);
     EXPECT_EQ(g.fileNotes(), "") << "a normal end has nothing to add";
     ASSERT_EQ(player.titles.size(), 1U);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "flow/data_file.h"
+#include "machine/keys.h"
 #include "support/hand_made_data.h"
 #include "support/sim_game.h"
 
@@ -149,13 +150,13 @@ TEST_P(SoundQuestion, TypedAheadKeyAnswersAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, SoundQuestion,
     ::testing::Values(AnswerCase{"UpperN", "N", true, 0}, AnswerCase{"LowerN", "n", true, 0},
-                      AnswerCase{"Esc", "\x1b", false, 2}, AnswerCase{"LowerY", "y", true, 2},
-                      AnswerCase{"Enter", "\r", true, 2},
-                      AnswerCase{"UpArrow", SimPlatform::extendedKey(72), true, 2},
+                      AnswerCase{"Esc", test::ESC_KEY, false, 2},
+                      AnswerCase{"LowerY", "y", true, 2}, AnswerCase{"Enter", "\r", true, 2},
+                      AnswerCase{"UpArrow", extendedKey(ScanCode::Up), true, 2},
                       // Extended keys whose scan codes equal the codes of N and Esc
                       // are neither.
-                      AnswerCase{"ExtendedCode78", SimPlatform::extendedKey(78), true, 2},
-                      AnswerCase{"ExtendedCode27", SimPlatform::extendedKey(27), true, 2}),
+                      AnswerCase{"ExtendedCode78", extendedKey(ScanCode{'N'}), true, 2},
+                      AnswerCase{"ExtendedCode27", extendedKey(ScanCode{ESC_CHAR}), true, 2}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(TitleScreen, SoundQuestionAnimatesUntilTheKeyComesThenSilencesTheClick) {

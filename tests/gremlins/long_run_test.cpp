@@ -31,6 +31,8 @@
 #include "flow/data_file.h"
 #include "flow/game_flow.h"
 #include "flow/game_setup.h"
+#include "machine/keys.h"
+#include "machine/text_colours.h"
 #include "support/hand_made_data.h"
 #include "support/sim_game.h"
 
@@ -410,9 +412,9 @@ class FrameChecker {
         const char box =
             boxCells_[static_cast<std::size_t>(at.row)][static_cast<std::size_t>(at.column)];
         if (box != 0 && seen.byte == static_cast<Glyph>(box)) {
-            return colours(9, 0) ? nullptr : "star box colours";
+            return colours(LIGHT_BLUE, BLACK) ? nullptr : "star box colours";
         }
-        const bool catchMark = colours(0, 4);
+        const bool catchMark = colours(BLACK, RED);
         if (board == GHOST_GLYPH) {
             if (!catchMark) {
                 return "a ghost keeps the mark of the catch";
@@ -436,19 +438,20 @@ class FrameChecker {
         const bool playerCell = at == now.player;
         switch (board) {
             case DOT_GLYPH:
-                return colours(14, 0) ? nullptr : "dot colours";
+                return colours(YELLOW, BLACK) ? nullptr : "dot colours";
             case WALL_H_GLYPH:
             case WALL_V_GLYPH:
-                return colours(7, 0) ? nullptr : "wall colours";
+                return colours(LIGHT_GREY, BLACK) ? nullptr : "wall colours";
             case GREMLIN_GLYPH:
-                return playerCell || colours(10, 0) ? nullptr : "gremlin colours";
+                return playerCell || colours(LIGHT_GREEN, BLACK) ? nullptr : "gremlin colours";
             case RED_GREMLIN_GLYPH:
-                return playerCell || colours(12, 0) ? nullptr : "red gremlin colours";
+                return playerCell || colours(LIGHT_RED, BLACK) ? nullptr : "red gremlin colours";
             case PLAYER_WEAK_GLYPH:
             case PLAYER_GLYPH:
             case PLAYER_STRONG_GLYPH:
-                return colours(15, 0) || colours(15, 1) || colours(14, 7) ? nullptr
-                                                                          : "player colours";
+                return colours(WHITE, BLACK) || colours(WHITE, BLUE) || colours(YELLOW, LIGHT_GREY)
+                           ? nullptr
+                           : "player colours";
             default:
                 return nullptr;
         }
@@ -562,15 +565,20 @@ std::optional<std::string> keyTowardNearestGremlin(const GameState& game) {
     if (best == 0) {
         return std::nullopt;
     }
-    // Scan codes by (dr + 1, dc + 1): Home, Up, PgUp / Left, -, Right / End, Down, PgDn.
-    static const int SCANS[3][3] = {{71, 72, 73}, {75, 0, 77}, {79, 80, 81}};
-    return SimPlatform::extendedKey(SCANS[dr + 1][dc + 1]);
+    // Scan codes by (dr + 1, dc + 1); the middle one, no step, is never asked for.
+    static constexpr ScanCode SCANS[3][3] = {
+        {ScanCode::Home, ScanCode::Up, ScanCode::PageUp},
+        {ScanCode::Left, ScanCode::KeypadCentre, ScanCode::Right},
+        {ScanCode::End, ScanCode::Down, ScanCode::PageDown}};
+    return extendedKey(SCANS[dr + 1][dc + 1]);
 }
 
 // The random player's keys: mostly headings, now and then Del or a speed key,
 // rarely a cancel.
 std::vector<std::string> randomKeys(std::mt19937& keys) {
-    static const int HEADING_SCANS[] = {71, 72, 73, 75, 77, 79, 80, 81};
+    static constexpr ScanCode HEADING_SCANS[] = {
+        ScanCode::Home,  ScanCode::Up,  ScanCode::PageUp, ScanCode::Left,
+        ScanCode::Right, ScanCode::End, ScanCode::Down,   ScanCode::PageDown};
     std::vector<std::string> typed;
     const unsigned roll = keys() % 1000;
     if (roll < 600) {
@@ -580,17 +588,17 @@ std::vector<std::string> randomKeys(std::mt19937& keys) {
     for (int i = 0; i < count; ++i) {
         const unsigned kind = keys() % 100;
         if (kind < 75) {
-            typed.push_back(SimPlatform::extendedKey(HEADING_SCANS[keys() % 8]));
+            typed.push_back(extendedKey(HEADING_SCANS[keys() % 8]));
         } else if (kind < 85) {
-            typed.push_back(SimPlatform::extendedKey(83));  // Del
+            typed.push_back(extendedKey(ScanCode::Delete));
         } else if (kind < 92) {
             static const char* FASTER[] = {"F", "f", "\t"};
             typed.emplace_back(FASTER[keys() % 3]);
         } else if (kind < 99) {
-            typed.push_back(keys() % 3 == 0 ? SimPlatform::extendedKey(15)
+            typed.push_back(keys() % 3 == 0 ? extendedKey(ScanCode::ShiftTab)
                                             : std::string(keys() % 2 ? "S" : "s"));
         } else if (keys() % 20 == 0) {
-            static const char* CANCELS[] = {"\x1b", "X", "x"};
+            static const std::string CANCELS[] = {test::ESC_KEY, "X", "x"};
             typed.emplace_back(CANCELS[keys() % 3]);
         } else {
             typed.emplace_back("q");  // a key that does nothing
@@ -641,7 +649,7 @@ Events playLongRun() {
                 }
             }
             if (frame == FRAME_CAP) {
-                typed = {"\x1b"};
+                typed = {test::ESC_KEY};
             }
             for (const std::string& key : typed) {
                 g.sim.typeKey(key);

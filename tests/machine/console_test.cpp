@@ -5,6 +5,7 @@
 #include <string>
 
 #include "machine/errors.h"
+#include "machine/keys.h"
 #include "machine/sim/sim_platform.h"
 
 namespace vortel {
@@ -194,7 +195,7 @@ TEST(ConsoleKeys, PollShowsTheScreenAndReturnsKeysInOrder) {
     ConsoleOnSim s;
     EXPECT_EQ(s.console.pollKey(), "");
     s.sim.typeKeys("a\r");
-    s.sim.typeKey(SimPlatform::extendedKey(72));
+    s.sim.typeKey(extendedKey(ScanCode::Up));
     EXPECT_EQ(s.console.pollKey(), "a");
     EXPECT_EQ(s.console.pollKey(), "\r");
     EXPECT_EQ(s.console.pollKey(), std::string("\0\x48", 2));

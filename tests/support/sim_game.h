@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "board/game_state.h"
+#include "machine/keys.h"
 #include "machine/machine.h"
 #include "machine/sim/sim_platform.h"
 
 namespace vortel::test {
+
+// The Esc key as the keyboard answers it.
+inline const std::string ESC_KEY(1, ESC_CHAR);
 
 struct SimGame {
     SimPlatform sim;

@@ -1,28 +1,19 @@
-// The real computer as the game's Platform: the terminal through curses,
-// the sound output through SDL, the time of day and the files of the
-// current directory through POSIX.
+// The real computer as the game's Platform: the services every front end
+// shares (the time of day and the monotonic clock, the waits, the ending
+// signals, the sound output and the files of the current directory) over
+// one FrontEnd that shows the console and reads the keys.
 #pragma once
 
-#include <cstddef>
-#include <deque>
-#include <string>
-
-#include "machine/host/audio_output.h"
-#include "machine/host/terminal_display.h"
+#include "machine/host/front_end.h"
 #include "machine/platform.h"
 
 namespace vortel {
 
-// Runs the whole program on this computer and returns the exit status.
-// Takes the terminal over, and gives it back on every way out.
-int runOnHost();
-
-// The Platform over a terminal that curses already runs (see runOnHost).
-// Its waits and polls throw HostSignal once an ending signal has come.
+// Its waits and polls throw HostSignal once an ending signal has come (a
+// SignalWatch must be live), and pass on the front end's HostClosed.
 class HostPlatform : public Platform {
   public:
-    // `input` is the terminal's file, to sleep on until a key comes.
-    HostPlatform(ToneSink& tones, bool unicode, int input);
+    HostPlatform(FrontEnd& frontEnd, ToneSink& tones);
 
     double monotonicSeconds() override;
     LocalTime localTime() override;
@@ -38,17 +29,11 @@ class HostPlatform : public Platform {
     WriteResult createFile(const std::string& name) override;
 
   private:
-    // Keys typed ahead beyond this many are dropped, as a full PC buffer does.
-    static constexpr std::size_t KEY_BUFFER_SIZE = 64;
-
-    void takeTerminalInput();
     void checkSignals();
 
+    FrontEnd& frontEnd_;
     ToneSink& tones_;
-    TerminalDisplay display_;
-    std::deque<std::string> keys_;
-    const Console* lastConsole_ = nullptr;
-    int input_;
+    KeyBuffer keys_;
 };
 
 }  // namespace vortel

@@ -97,12 +97,6 @@ void SimPlatform::typeKeyAt(double at, const std::string& key) {
     releaseDueKeys();
 }
 
-std::string SimPlatform::extendedKey(int scanCode) {
-    std::string key(1, '\0');
-    key.push_back(static_cast<char>(scanCode));
-    return key;
-}
-
 std::size_t SimPlatform::keysWaiting() const {
     return keys_.size();
 }

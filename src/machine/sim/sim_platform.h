@@ -44,12 +44,10 @@ class SimPlatform : public Platform, public ToneSink {
     // --- keys ---
     // Keys waiting in the buffer now: every byte of `bytes` is one key.
     void typeKeys(std::string_view bytes);
-    // One key now (may be an extended key, see extendedKey).
+    // One key now (may be an extended key, see extendedKey in machine/keys.h).
     void typeKey(const std::string& key);
     // A key that arrives at virtual time `at`.
     void typeKeyAt(double at, const std::string& key);
-    // The two characters of a key without a character code.
-    static std::string extendedKey(int scanCode);
     std::size_t keysWaiting() const;
     // Called at every poll and idle, for tests that answer what they see.
     std::function<void(SimPlatform&)> onTick;

@@ -1,59 +1,53 @@
-#include "machine/host/host_keys.h"
+#include "machine/host/terminal/terminal_keys.h"
 
 #include <curses.h>
 
 #include "machine/host/cp437.h"
+#include "machine/keys.h"
 
 namespace vortel {
 
 namespace {
 
-constexpr char BACKSPACE = 8;
-constexpr char ENTER = 13;
 constexpr char DELETE = 127;
 
-std::string extended(int scanCode) {
-    return std::string{'\0', static_cast<char>(scanCode)};
-}
-
-std::string functionKey(unsigned code) {
-    // F1..F10 have the scan codes 59..68.
+std::string cursesKey(unsigned code) {
     if (code >= static_cast<unsigned>(KEY_F(1)) && code <= static_cast<unsigned>(KEY_F(10))) {
-        return extended(59 + static_cast<int>(code - static_cast<unsigned>(KEY_F(1))));
+        return extendedKey(functionKey(static_cast<int>(code - static_cast<unsigned>(KEY_F(1)))));
     }
     switch (code) {
         case KEY_HOME:
         case KEY_A1:
-            return extended(71);
+            return extendedKey(ScanCode::Home);
         case KEY_UP:
-            return extended(72);
+            return extendedKey(ScanCode::Up);
         case KEY_PPAGE:
         case KEY_A3:
-            return extended(73);
+            return extendedKey(ScanCode::PageUp);
         case KEY_LEFT:
-            return extended(75);
+            return extendedKey(ScanCode::Left);
         case KEY_B2:
-            return extended(76);
+            return extendedKey(ScanCode::KeypadCentre);
         case KEY_RIGHT:
-            return extended(77);
+            return extendedKey(ScanCode::Right);
         case KEY_END:
         case KEY_C1:
-            return extended(79);
+            return extendedKey(ScanCode::End);
         case KEY_DOWN:
-            return extended(80);
+            return extendedKey(ScanCode::Down);
         case KEY_NPAGE:
         case KEY_C3:
-            return extended(81);
+            return extendedKey(ScanCode::PageDown);
         case KEY_IC:
-            return extended(82);
+            return extendedKey(ScanCode::Insert);
         case KEY_DC:
-            return extended(83);
+            return extendedKey(ScanCode::Delete);
         case KEY_BTAB:
-            return extended(15);
+            return extendedKey(ScanCode::ShiftTab);
         case KEY_ENTER:
-            return std::string(1, ENTER);
+            return std::string(1, ENTER_CHAR);
         case KEY_BACKSPACE:
-            return std::string(1, BACKSPACE);
+            return std::string(1, BACKSPACE_CHAR);
         default:
             return {};
     }
@@ -61,20 +55,20 @@ std::string functionKey(unsigned code) {
 
 }  // namespace
 
-std::string hostKey(int status, unsigned value) {
+std::string terminalKey(int status, unsigned value) {
     if (status == KEY_CODE_YES) {
-        return functionKey(value);
+        return cursesKey(value);
     }
     if (status != OK) {
         return {};
     }
     // Curses turns the Enter key's CR into LF under nl(); either is Enter.
     if (value == '\n' || value == '\r') {
-        return std::string(1, ENTER);
+        return std::string(1, ENTER_CHAR);
     }
     // Most terminals send DEL for the backspace key.
     if (value == static_cast<unsigned>(DELETE)) {
-        return std::string(1, BACKSPACE);
+        return std::string(1, BACKSPACE_CHAR);
     }
     if (value < 0x80) {
         return std::string(1, static_cast<char>(value));

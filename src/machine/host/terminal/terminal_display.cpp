@@ -1,4 +1,4 @@
-#include "machine/host/terminal_display.h"
+#include "machine/host/terminal/terminal_display.h"
 
 #include <curses.h>
 
@@ -7,17 +7,19 @@
 #include <string>
 
 #include "machine/host/cp437.h"
+#include "machine/text_colours.h"
 
 namespace vortel {
 
 namespace {
 
 constexpr int PC_COLOURS = 8;
-constexpr int BRIGHT = 8;
-constexpr int DARK_GREY = 8;
+// Colours from here on are the bright halves of the first eight.
+constexpr int BRIGHT = DARK_GREY;
 // The console's colours at start: light grey on black, curses' pair 0.
-constexpr int START_FOREGROUND = 7;
+constexpr int START_FOREGROUND = LIGHT_GREY;
 
+// BLACK, BLUE, ... LIGHT_GREY in order; curses calls brown yellow.
 constexpr short CURSES_OF_PC[PC_COLOURS] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
@@ -74,7 +76,7 @@ CellStyle cellStyle(const Cell& cell, ColourMode mode) {
             }
             break;
         case ColourMode::Mono:
-            if (background != 0) {
+            if (background != BLACK) {
                 style.attributes |= A_REVERSE;
             }
             if (foreground == DARK_GREY) {
@@ -83,7 +85,7 @@ CellStyle cellStyle(const Cell& cell, ColourMode mode) {
                 style.attributes |= A_BOLD;
             }
             // Black on black shows nothing on the PC either.
-            style.blank = foreground == 0 && background == 0;
+            style.blank = foreground == BLACK && background == BLACK;
             break;
     }
     return style;

@@ -1,4 +1,4 @@
-#include "machine/host/terminal_display.h"
+#include "machine/host/terminal/terminal_display.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "host_pty_screen.h"
 #include "machine/host/cp437.h"
+#include "machine/host/terminal/pty_screen.h"
 #include "machine/sim/sim_platform.h"
 
 namespace vortel {

@@ -1,6 +1,6 @@
 // Kept apart: term.h defines short macros (bell, lines, columns) that would
 // clash with names elsewhere.
-#include "machine/host/terminal_type.h"
+#include "machine/host/terminal/terminal_type.h"
 
 #include <curses.h>
 #include <term.h>

@@ -9,7 +9,7 @@ namespace vortel {
 // The game's key for one answer of curses' wget_wch: `status` is OK for a
 // character, KEY_CODE_YES for a function key; `value` the character or the
 // key code. "" for a key the game's keyboard does not have (and for ERR).
-std::string hostKey(int status, unsigned value);
+std::string terminalKey(int status, unsigned value);
 
 // Teaches curses the common escape sequences of the cursor and keypad keys,
 // so that they work even where the terminal's description lacks them.

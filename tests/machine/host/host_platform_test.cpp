@@ -7,10 +7,12 @@
 #include <csignal>
 #include <ctime>
 
-#include "host_pty_screen.h"
-#include "machine/host/host_keys.h"
 #include "machine/host/host_signals.h"
-#include "machine/sim/sim_platform.h"
+#include "machine/host/terminal/pty_screen.h"
+#include "machine/host/terminal/terminal_front_end.h"
+#include "machine/host/terminal/terminal_keys.h"
+#include "machine/keys.h"
+#include "machine/machine.h"
 
 namespace vortel {
 namespace {
@@ -34,10 +36,12 @@ class HostPlatformOnPty : public ::testing::Test {
         }
         set_escdelay(25);
         defineAlternateKeySequences();
-        platform = std::make_unique<HostPlatform>(tones, true, screen->input());
+        frontEnd = std::make_unique<TerminalFrontEnd>(nullptr, true, screen->input());
+        platform = std::make_unique<HostPlatform>(*frontEnd, tones);
     }
     void TearDown() override {
         platform.reset();
+        frontEnd.reset();
         screen.reset();
         std::setlocale(LC_ALL, "C");
     }
@@ -57,13 +61,15 @@ class HostPlatformOnPty : public ::testing::Test {
     SignalWatch signals;
     SilentTones tones;
     std::unique_ptr<test::PtyScreen> screen;
+    std::unique_ptr<TerminalFrontEnd> frontEnd;
     std::unique_ptr<HostPlatform> platform;
 };
 
 TEST_F(HostPlatformOnPty, KeysComeOutInTheOrderTyped) {
     EXPECT_EQ(platform->pollKey(), "");
     screen->type("y\033[B\r\tN");
-    EXPECT_EQ(polled(5), (std::vector<std::string>{"y", std::string{'\0', 80}, "\r", "\t", "N"}));
+    EXPECT_EQ(polled(5),
+              (std::vector<std::string>{"y", extendedKey(ScanCode::Down), "\r", "\t", "N"}));
     EXPECT_EQ(platform->pollKey(), "");
 }
 
@@ -94,18 +100,22 @@ TEST_F(HostPlatformOnPty, WaitsAndPollsThrowOnceAnEndingSignalCame) {
     }
 }
 
-TEST_F(HostPlatformOnPty, TheScreenIsShownBeforeASleep) {
-    SimPlatform sim;
-    Console console(sim);
+TEST_F(HostPlatformOnPty, TheScreenIsShownBeforeASleepAndBeforeAPoll) {
+    Machine machine(*platform);
+    Console& console = machine.console;
     console.placeCursor(2, 3);
     console.writeText("READY");
-    platform->present(console);
+    machine.idle(0.01);
     screen->takeOutput();
     console.placeCursor(2, 3);
     console.writeText("STEADY");
-    // The console changed after the last present: the sleep shows it first.
-    platform->idle(0.01);
+    // The console changed after it was last shown: the sleep shows it first.
+    machine.idle(0.01);
     EXPECT_NE(screen->takeOutput().find("STEADY"), std::string::npos);
+    console.placeCursor(2, 3);
+    console.writeText("GO");
+    machine.console.pollKey();
+    EXPECT_NE(screen->takeOutput().find("GO"), std::string::npos);
 }
 
 TEST_F(HostPlatformOnPty, LocalTimeIsTheTimeOfDay) {

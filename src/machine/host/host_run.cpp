@@ -1,0 +1,56 @@
+#include "machine/host/host_run.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "machine/host/audio_output.h"
+#include "machine/host/host_messages.h"
+#include "machine/host/host_platform.h"
+#include "machine/host/host_signals.h"
+#include "machine/machine.h"
+
+namespace vortel {
+
+namespace {
+
+constexpr int FAILURE_STATUS = 1;
+constexpr int SIGNAL_STATUS_BASE = 128;
+
+}  // namespace
+
+int runOnHost(HostProgram program, const FrontEndOpener& open) {
+    // The sound device first: its libraries may print while opening.
+    std::unique_ptr<AudioOutput> audio = AudioOutput::open();
+    SignalWatch signals;
+    int status = FAILURE_STATUS;
+    int endingSignal = 0;
+    // What is left to say once the front end has given the screen back.
+    std::string farewell;
+    try {
+        std::unique_ptr<FrontEnd> frontEnd = open();
+        HostPlatform platform(*frontEnd, *audio);
+        Machine machine(platform);
+        try {
+            status = program(machine);
+            farewell = farewellText(machine);
+        } catch (const HostSignal& caught) {
+            endingSignal = caught.signal;
+            status = SIGNAL_STATUS_BASE + caught.signal;
+        } catch (const HostClosed&) {
+            status = 0;
+        }
+        machine.shutDown();
+    } catch (const std::exception& failure) {
+        status = FAILURE_STATUS;
+        farewell = std::string("vortel: ") + failure.what() + "\n";
+    } catch (...) {
+        status = FAILURE_STATUS;
+        farewell = "vortel: unexpected failure\n";
+    }
+    std::fputs(farewell.c_str(), stderr);
+    (void)endingSignal;
+    return status;
+}
+
+}  // namespace vortel
