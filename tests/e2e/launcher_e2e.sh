@@ -4,25 +4,34 @@
 # with its own VORTEL.DAT plays there; anywhere else the player's own
 # directory is made, given the installed maze once and never again, and
 # played in; the status comes back; paths of any shape are safe; a
-# directory that cannot be made is an error on standard error.
+# directory that cannot be made is an error on standard error; the files
+# beside the command are used before the installed paths.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 T=$E2E_DIR/launcher
-mkdir -p "$T/installed"
-printf 'the installed maze\r\n' > "$T/installed/VORTEL.DAT"
-cat > "$T/installed/program" <<'SH'
+# An installed tree: the command in bin/, the program and the maze in lib/.
+# Arguments: the tree, the paths the command was installed with.
+install_tree() {
+    mkdir -p "$1/bin" "$1/lib"
+    printf 'the installed maze\r\n' > "$1/lib/VORTEL.DAT"
+    cat > "$1/lib/program" <<'SH'
 #!/bin/sh
-# Notes its directory and arguments; ends with the status it is asked for.
-{ pwd; for a in "$@"; do printf '[%s]\n' "$a"; done; } > "$RAN"
+# Notes its directory, itself and its arguments; ends with the status asked for.
+{ pwd; echo "$0"; for a in "$@"; do printf '[%s]\n' "$a"; done; } > "$RAN"
 exit "${STATUS:-0}"
 SH
-chmod +x "$T/installed/program"
-sed -e "s|@VORTEL_PROGRAM@|$T/installed/program|" \
-    -e "s|@VORTEL_DATA_FILE@|$T/installed/VORTEL.DAT|" \
-    -e "s|@VORTEL_COMMAND@|vortel|" "$SOURCE_DIR/dist/vortel.in" > "$T/vortel"
-chmod +x "$T/vortel"
-grep -q "@VORTEL_" "$T/vortel" && fail "a placeholder is left: $(grep @VORTEL_ "$T/vortel")"
+    chmod +x "$1/lib/program"
+    sed -e "s|@VORTEL_PROGRAM@|$2/lib/program|" -e "s|@VORTEL_DATA_FILE@|$2/lib/VORTEL.DAT|" \
+        -e "s|@VORTEL_PROGRAM_FROM_HERE@|../lib/program|" \
+        -e "s|@VORTEL_DATA_FILE_FROM_HERE@|../lib/VORTEL.DAT|" \
+        -e "s|@VORTEL_COMMAND@|vortel|" "$SOURCE_DIR/dist/vortel.in" > "$1/bin/vortel"
+    chmod +x "$1/bin/vortel"
+    if grep -q "@VORTEL_" "$1/bin/vortel"; then
+        fail "a placeholder is left: $(grep @VORTEL_ "$1/bin/vortel")"
+    fi
+}
+install_tree "$T" "$T"
 export RAN=$T/ran
 
 # Runs the launcher from directory $1 with the environment settings after
@@ -32,7 +41,7 @@ launch() {
     shift
     rm -f "$RAN"
     set +e
-    (cd "$from" && env "$@" "$T/vortel" "one arg" '$(two)') > "$T/out" 2> "$T/err"
+    (cd "$from" && env "$@" "${LAUNCHER:-$T/bin/vortel}" "one arg" '$(two)') > "$T/out" 2> "$T/err"
     STATUS_SEEN=$?
     set -e
     OUT=$(cat "$T/out")
@@ -46,7 +55,7 @@ echo "my maze" > "$T/own/VORTEL.DAT"
 launch "$T/own" HOME="$T/home" STATUS=7
 [ "$STATUS_SEEN" = 7 ] || fail "status $STATUS_SEEN, not the program's 7"
 [ "$(ran_in)" = "$T/own" ] || fail "ran in $(ran_in), not beside its own maze"
-[ "$(sed -n '2,$p' "$RAN")" = $'[one arg]\n[$(two)]' ] || fail "arguments: $(cat "$RAN")"
+[ "$(sed -n '3,$p' "$RAN")" = $'[one arg]\n[$(two)]' ] || fail "arguments: $(cat "$RAN")"
 [ -z "$OUT$ERR" ] || fail "the launcher said something: '$OUT' '$ERR'"
 [ ! -e "$T/home" ] || fail "the player's directory was made though not needed"
 
@@ -56,7 +65,7 @@ launch "$T/empty" HOME="$T/home" STATUS=255
 play=$T/home/.local/share/vortel
 [ "$STATUS_SEEN" = 255 ] || fail "status $STATUS_SEEN, not 255"
 [ "$(ran_in)" = "$play" ] || fail "ran in $(ran_in), not in $play"
-cmp -s "$play/VORTEL.DAT" "$T/installed/VORTEL.DAT" || fail "the maze was not copied"
+cmp -s "$play/VORTEL.DAT" "$T/lib/VORTEL.DAT" || fail "the maze was not copied"
 [ -z "$OUT$ERR" ] || fail "the launcher said something: '$OUT' '$ERR'"
 [ -z "$(ls -A "$T/empty")" ] || fail "files left where it was started: $(ls -A "$T/empty")"
 [ "$(ls -A "$play")" = VORTEL.DAT ] || fail "the play directory holds $(ls -A "$play")"
@@ -102,11 +111,32 @@ launch "$T/empty" -u HOME -u XDG_DATA_HOME
 [ "$ERR" = "vortel: HOME is not set, so there is no directory to play in" ] ||
     fail "without HOME standard error reads '$ERR'"
 
+# A staged tree runs its own program and copies its own maze, though the
+# paths it was installed with hold others; a copy of the command elsewhere
+# falls back to those paths; so does one started by a relative name.
+install_tree "$T/stage" /nonexistent
+printf 'the staged maze\r\n' > "$T/stage/lib/VORTEL.DAT"
+install_tree "$T/stage2" "$T/stage"
+LAUNCHER=$T/stage2/bin/vortel
+rm "$T/stage2/lib/program" "$T/stage2/lib/VORTEL.DAT"
+launch "$T/empty" HOME="$T/home4"
+[ "$(sed -n 2p "$RAN")" = "$T/stage/lib/program" ] || fail "ran $(sed -n 2p "$RAN"), not the installed path"
+grep -q staged "$T/home4/.local/share/vortel/VORTEL.DAT" || fail "not the installed maze"
+LAUNCHER=$T/stage/bin/vortel
+launch "$T/empty" HOME="$T/home5"
+[ "$(sed -n 2p "$RAN")" = "$T/stage/bin/../lib/program" ] || fail "ran $(sed -n 2p "$RAN"), not the staged one"
+grep -q staged "$T/home5/.local/share/vortel/VORTEL.DAT" || fail "not the staged maze"
+LAUNCHER=./vortel
+launch "$T/stage/bin" HOME="$T/home6"
+[ "$(sed -n 2p "$RAN")" = "$T/stage/bin/../lib/program" ] || fail "ran $(sed -n 2p "$RAN") by a relative name"
+[ "$(ran_in)" = "$T/home6/.local/share/vortel" ] || fail "ran in $(ran_in) by a relative name"
+unset LAUNCHER
+
 # No installed maze to copy: an error, and no half copy left behind.
-mv "$T/installed/VORTEL.DAT" "$T/installed/away"
+mv "$T/lib/VORTEL.DAT" "$T/lib/away"
 launch "$T/empty" HOME="$T/home3"
 [ "$STATUS_SEEN" != 0 ] && [ ! -e "$RAN" ] || fail "ran without a maze"
-grep -q "^vortel: cannot copy $T/installed/VORTEL.DAT into $T/home3/.local/share/vortel$" \
+grep -q "^vortel: cannot copy $T/lib/VORTEL.DAT into $T/home3/.local/share/vortel$" \
     "$T/err" || fail "standard error reads '$ERR'"
 [ -z "$(ls -A "$T/home3/.local/share/vortel")" ] || fail "a partial copy was left"
 echo "PASS"
