@@ -28,13 +28,14 @@ void paceFrame(GameState& game, Machine& machine, float delay, int showReadout) 
     }
     // Measured from the end of the last wait, so the frame's own work counts;
     // a reading behind the last one (midnight has passed) ends the wait.
-    for (;;) {
-        const long double elapsed =
-            static_cast<long double>(machine.clock.secondsSinceMidnight()) - game.lastPaceTime;
-        if (elapsed < 0.0L || elapsed > delay) {
-            break;
-        }
-        machine.idleUntilNextHundredth();
+    const double since = game.lastPaceTime;
+    const auto over = [since, delay](float reading) {
+        const long double elapsed = static_cast<long double>(reading) - since;
+        return elapsed < 0.0L || elapsed > delay;
+    };
+    // One sleep to the first reading that ends the wait, not one a hundredth.
+    while (!over(machine.clock.secondsSinceMidnight())) {
+        machine.idleUntilClockMeets(over);
     }
     game.lastPaceTime = machine.clock.secondsSinceMidnight();
 }

@@ -104,12 +104,12 @@ bool gameGoesOn(const GameState& game) {
 
 void waitSeconds(Machine& machine, float seconds) {
     const double start = machine.clock.secondsSinceMidnight();
-    for (;;) {
-        const double elapsed = static_cast<double>(machine.clock.secondsSinceMidnight()) - start;
-        if (elapsed > seconds || elapsed < 0.0) {
-            return;
-        }
-        machine.idleUntilNextHundredth();
+    const auto over = [start, seconds](float reading) {
+        const double elapsed = static_cast<double>(reading) - start;
+        return elapsed > seconds || elapsed < 0.0;
+    };
+    while (!over(machine.clock.secondsSinceMidnight())) {
+        machine.idleUntilClockMeets(over);
     }
 }
 

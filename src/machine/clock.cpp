@@ -20,11 +20,17 @@ int hundredths(const LocalTime& t) {
 
 Clock::Clock(Platform& platform) : platform_(platform) {}
 
-float Clock::secondsSinceMidnight() {
-    const LocalTime t = platform_.localTime();
-    const long total = ((t.hour * 60L + t.minute) * 60L + t.second) * 100L + hundredths(t);
+long Clock::hundredthOfDay(const LocalTime& t) {
+    return ((t.hour * 60L + t.minute) * 60L + t.second) * 100L + hundredths(t);
+}
+
+float Clock::readingAt(long hundredth) {
     // Divided with the wide mantissa and rounded once, to a single.
-    return static_cast<float>(static_cast<long double>(total) / 100.0L);
+    return static_cast<float>(static_cast<long double>(hundredth) / 100.0L);
+}
+
+float Clock::secondsSinceMidnight() {
+    return readingAt(hundredthOfDay(platform_.localTime()));
 }
 
 std::string Clock::dateText() {

@@ -7,15 +7,24 @@
 namespace vortel {
 
 class Platform;
+struct LocalTime;
 
 class Clock {
   public:
+    // Hundredths of a second in a day: the readings run from 0 to one less.
+    static constexpr long HUNDREDTHS_PER_DAY = 24L * 60 * 60 * 100;
+
     explicit Clock(Platform& platform);
     // Seconds since midnight from the time of day in hundredths, as a single;
     // falls back to 0 at midnight.
     float secondsSinceMidnight();
     std::string dateText();  // "MM-DD-YYYY"
     std::string timeText();  // "HH:MM:SS", seconds rounded; may read "24:00:00"
+
+    // The hundredths since midnight of a time of day, and the reading that
+    // secondsSinceMidnight gives throughout that hundredth.
+    static long hundredthOfDay(const LocalTime& time);
+    static float readingAt(long hundredth);
 
   private:
     Platform& platform_;

@@ -4,6 +4,12 @@
 
 namespace vortel {
 
+namespace {
+
+constexpr long MICROSECONDS_PER_HUNDREDTH = 10'000;
+
+}  // namespace
+
 Machine::Machine(Platform& platform)
     : platform_(platform),
       console(*this),
@@ -25,10 +31,27 @@ std::string Machine::pollKey() {
     return platform_.pollKey();
 }
 
-void Machine::idleUntilNextHundredth() {
-    LocalTime now = platform_.localTime();
-    int intoHundredth = now.microsecond % 10000;
-    idle((10000 - intoHundredth) / 1e6);
+void Machine::idleUntilClockMeets(const std::function<bool(float reading)>& met) {
+    const LocalTime now = platform_.localTime();
+    const long current = Clock::hundredthOfDay(now);
+    if (met(Clock::readingAt(current))) {
+        return;
+    }
+    // The first hundredth from now to the end of the day that meets it; the
+    // day's end (midnight, where the reading falls back to 0) when none does.
+    long notYet = current;
+    long first = Clock::HUNDREDTHS_PER_DAY;
+    while (first - notYet > 1) {
+        const long middle = notYet + (first - notYet) / 2;
+        if (met(Clock::readingAt(middle))) {
+            first = middle;
+        } else {
+            notYet = middle;
+        }
+    }
+    const long microsecondsIntoDay =
+        ((now.hour * 60L + now.minute) * 60L + now.second) * 1'000'000L + now.microsecond;
+    idle(static_cast<double>(first * MICROSECONDS_PER_HUNDREDTH - microsecondsIntoDay) / 1e6);
 }
 
 void Machine::shutDown() {

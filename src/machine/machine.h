@@ -3,6 +3,7 @@
 // of the tests). The game's procedures reach the outside only through here.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,9 +40,13 @@ class Machine : public KeySource, public Idler {
     void idle(double seconds) override;
     // The console's keys: the screen is shown, then the keyboard polled.
     std::string pollKey() override;
-    // Idle until the next hundredth of a second of the time of day, the
-    // resolution of secondsSinceMidnight.
-    void idleUntilNextHundredth();
+    // The one sleep of a wait on the time of day: idles until the first
+    // hundredth of today at which `met` holds for the secondsSinceMidnight
+    // reading, or until midnight when none does, and returns at once when it
+    // holds now. `met` must stay false and then true as the day's readings
+    // rise (a wait's "elapsed beyond its time" does). A key may end the
+    // sleep early: the caller reads the clock and tests its condition again.
+    void idleUntilClockMeets(const std::function<bool(float reading)>& met);
 
     // The normal end: files closed, tones stopped, the cursor shown again
     // and the screen left as it is; exits with `status`.

@@ -49,6 +49,66 @@ TEST(PaceFrame, WaitEndsAtTheFirstReadingBeyondTheDelay) {
     }
 }
 
+// The wait as it once was, one idle to each next hundredth, kept to check
+// that the single sleep ends on the very same reading.
+void paceFrameHundredthByHundredth(GameState& game, Machine& machine, float delay) {
+    for (;;) {
+        const long double elapsed =
+            static_cast<long double>(machine.clock.secondsSinceMidnight()) - game.lastPaceTime;
+        if (elapsed < 0.0L || elapsed > delay) {
+            break;
+        }
+        const int intoHundredth = machine.platform().localTime().microsecond % 10000;
+        machine.idle((10000 - intoHundredth) / 1e6);
+    }
+    game.lastPaceTime = machine.clock.secondsSinceMidnight();
+}
+
+TEST(PaceFrame, OneSleepEndsOnTheReadingOfTheHundredthByHundredthWait) {
+    const struct {
+        const char* name;
+        int hour, minute, second, hundredths;
+        double intoHundredth;  // seconds past the hundredth's start
+        float delay;
+        double work;  // each frame's own time before the pacing
+        int frames;
+    } cases[] = {
+        {"ordinary frames", 0, 0, 10, 0, 0.0037, 0.25F, 0.004, 20},
+        {"ordinary frames late in the day", 21, 17, 3, 41, 0.0011, 0.25F, 0.004, 20},
+        {"frames longer than the delay", 10, 0, 0, 0, 0.0, 0.25F, 0.31, 5},
+        {"delay 0", 12, 0, 0, 0, 0.0004, 0.0F, 0.0, 20},
+        {"delay 0 late in the day", 23, 30, 0, 0, 0.0004, 0.0F, 0.0, 20},
+        // Five presses of F from 0.25: frames of 200 and 210 ms, by the time of day.
+        {"0.19999997 early", 0, 0, 10, 0, 0.002, 0.25F - 5 * 0.01F, 0.001, 40},
+        {"0.19999997 midday", 12, 34, 56, 78, 0.002, 0.25F - 5 * 0.01F, 0.001, 40},
+        {"0.19999997 late", 22, 45, 1, 3, 0.002, 0.25F - 5 * 0.01F, 0.001, 40},
+        {"across midnight", 23, 59, 59, 20, 0.003, 0.25F, 0.0, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PacedGame single;
+        PacedGame stepped;
+        for (PacedGame* g : {&single, &stepped}) {
+            g->sim.setTimeOfDay(c.hour, c.minute, c.second, c.hundredths);
+            g->sim.advance(c.intoHundredth);
+            g->game.lastPaceTime = g->machine.clock.secondsSinceMidnight();
+        }
+        for (int frame = 0; frame < c.frames; ++frame) {
+            SCOPED_TRACE(frame);
+            single.sim.advance(c.work);
+            stepped.sim.advance(c.work);
+            const int idles = single.sim.idleCount();
+            paceFrame(single.game, single.machine, c.delay, 0);
+            paceFrameHundredthByHundredth(stepped.game, stepped.machine, c.delay);
+            ASSERT_EQ(single.game.lastPaceTime, stepped.game.lastPaceTime);
+            ASSERT_NEAR(single.sim.now(), stepped.sim.now(), 1e-6);
+            // One sleep when the frame is held back, none when it is not.
+            const bool heldBack = c.work < c.delay || c.delay == 0;
+            ASSERT_EQ(single.sim.idleCount() - idles, heldBack ? 1 : 0);
+        }
+    }
+}
+
 TEST(PaceFrame, SteadyFramesAtTheDefaultDelay) {
     PacedGame g;
     for (int frame = 0; frame < 50; ++frame) {

@@ -34,14 +34,17 @@ cancel_and_quit() {
 signal_in_play() {
     local signal=$1 status=$2
     e2e_copy_data
-    e2e_start
+    # A parent that says nothing of the signal, unlike a shell.
+    E2E_WAIT_STATUS=1 e2e_start
     into_play n
     kill -s "$signal" "$(e2e_pid)"
     e2e_wait_exit 5
     [ "$E2E_STATUS" = "$status" ] || fail "SIG$signal: exit status $E2E_STATUS, not $status"
+    [ "$(cat "$E2E_DIR/wait_status")" = "killed by SIG$signal" ] ||
+        fail "SIG$signal: the parent saw '$(cat "$E2E_DIR/wait_status")'"
     e2e_check_terminal_restored
     [ ! -s "$E2E_DIR/stderr" ] || fail "SIG$signal: standard error: $(e2e_stderr)"
-    echo "ok: SIG$signal during play ends with $status, the terminal as before"
+    echo "ok: SIG$signal during play kills the game by it, the terminal as before"
 }
 
 resize_during_play() {

@@ -17,8 +17,10 @@ install_tree() {
     printf 'the installed maze\r\n' > "$1/lib/VORTEL.DAT"
     cat > "$1/lib/program" <<'SH'
 #!/bin/sh
-# Notes its directory, itself and its arguments; ends with the status asked for.
+# Notes its directory, itself and its arguments; ends with the status or
+# the signal asked for.
 { pwd; echo "$0"; for a in "$@"; do printf '[%s]\n' "$a"; done; } > "$RAN"
+[ -z "${SIGNAL:-}" ] || kill -s "$SIGNAL" $$
 exit "${STATUS:-0}"
 SH
     chmod +x "$1/lib/program"
@@ -58,6 +60,10 @@ launch "$T/own" HOME="$T/home" STATUS=7
 [ "$(sed -n '3,$p' "$RAN")" = $'[one arg]\n[$(two)]' ] || fail "arguments: $(cat "$RAN")"
 [ -z "$OUT$ERR" ] || fail "the launcher said something: '$OUT' '$ERR'"
 [ ! -e "$T/home" ] || fail "the player's directory was made though not needed"
+
+# Killed by a signal: the same for whoever started the command.
+launch "$T/own" HOME="$T/home" SIGNAL=TERM
+[ "$STATUS_SEEN" = 143 ] || fail "status $STATUS_SEEN after a terminate signal, not 143"
 
 # Anywhere else: the player's own directory, made and given the maze.
 mkdir "$T/empty"

@@ -8,11 +8,17 @@
 #   e2e_keys KEY ...              # tmux send-keys
 #   e2e_wait_exit [secs]          # until the game has ended; sets E2E_STATUS
 #
+# E2E_WAIT_STATUS=1 runs the game under tests/e2e/wait_status.py, which
+# notes the wait status in $E2E_DIR/wait_status; E2E_LIMITS holds shell
+# commands (ulimit, say) run just before the game starts.
+#
 # The game runs as `sh -c 'echo $$ > pid; exec vortel'` inside a small
 # script that notes `stty -g` before and after, the exit status and the
 # standard error, then keeps the window open for inspection.
 
 set -euo pipefail
+E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_LIMITS=${E2E_LIMITS:-}
 
 E2E_STATUS=
 fail() {
@@ -64,13 +70,20 @@ e2e_start() {
     [ "${E2E_STDERR_ON_SCREEN:-0}" = 1 ] && errors=""
     local s
     for s in "$@"; do settings="$settings $(printf '%q' "$s")"; done
+    local launch="sh -c 'echo \$\$ > $E2E_DIR/pid; exec $(printf '%q' "$VORTEL")'"
+    # With E2E_WAIT_STATUS set, a parent notes how the game ended in wait_status.
+    if [ -n "${E2E_WAIT_STATUS:-}" ]; then
+        launch="python3 $(printf '%q' "$E2E_LIB_DIR/wait_status.py") $E2E_DIR/pid"
+        launch="$launch $E2E_DIR/wait_status $(printf '%q' "$VORTEL")"
+    fi
     cat > "$E2E_DIR/run.sh" <<SCRIPT
 # Ctrl+C and Ctrl+\\ reach the whole foreground group: the script lives on
 # to note the game's status.
 trap : INT QUIT
 cd $(printf '%q' "$PLAY")
 stty -g > $E2E_DIR/stty.before
-env $settings sh -c 'echo \$\$ > $E2E_DIR/pid; exec $(printf '%q' "$VORTEL")' $errors
+$E2E_LIMITS
+env $settings $launch $errors
 echo \$? > $E2E_DIR/status.tmp
 stty -g > $E2E_DIR/stty.after
 mv $E2E_DIR/status.tmp $E2E_DIR/status

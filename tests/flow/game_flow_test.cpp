@@ -100,6 +100,46 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"OverMidnight", 23, 59, 59, 0, 5.0F, 0.99, 1.01}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
+TEST(WaitSeconds, OneSleepEndsOnTheReadingOfTheHundredthByHundredthWait) {
+    const struct {
+        const char* name;
+        int hour, minute, second, hundredths;
+        float seconds;
+        int sleeps;
+    } cases[] = {
+        {"the corrupt-file screen", 12, 0, 0, 3, 5.0F, 1},
+        {"late in the day", 22, 10, 9, 99, 2.0F, 1},
+        {"no time", 12, 0, 0, 0, 0.0F, 1},
+        // Midnight ends the wait: one sleep up to it, then the reading is 0.
+        {"across midnight", 23, 59, 59, 0, 5.0F, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimGame single;
+        SimGame stepped;
+        for (SimGame* g : {&single, &stepped}) {
+            g->sim.setTimeOfDay(c.hour, c.minute, c.second, c.hundredths);
+            g->sim.advance(0.0042);
+        }
+        waitSeconds(single.machine, c.seconds);
+        // The wait as it once was: one idle to each next hundredth.
+        const double start = stepped.machine.clock.secondsSinceMidnight();
+        for (;;) {
+            const double elapsed =
+                static_cast<double>(stepped.machine.clock.secondsSinceMidnight()) - start;
+            if (elapsed > c.seconds || elapsed < 0.0) {
+                break;
+            }
+            const int into = stepped.sim.localTime().microsecond % 10000;
+            stepped.machine.idle((10000 - into) / 1e6);
+        }
+        EXPECT_EQ(single.machine.clock.secondsSinceMidnight(),
+                  stepped.machine.clock.secondsSinceMidnight());
+        EXPECT_NEAR(single.sim.now(), stepped.sim.now(), 1e-6);
+        EXPECT_EQ(single.sim.idleCount(), c.sleeps);
+    }
+}
+
 // The first game of a run, set up on the hand-made maze, sound off.
 struct NewGame : SimGame {
     NewGame() {

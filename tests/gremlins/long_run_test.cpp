@@ -607,9 +607,20 @@ std::vector<std::string> randomKeys(std::mt19937& keys) {
     return typed;
 }
 
+// One pass over the games unless VORTEL_LONG_RUN_FRAMES asks for at least
+// that many frames (scripts/soak): then the passes go on, each game with a
+// fresh seed and fresh keys, until the frames are played.
+long framesWanted() {
+    const char* wanted = std::getenv("VORTEL_LONG_RUN_FRAMES");
+    return wanted == nullptr ? 0 : std::strtol(wanted, nullptr, 10);
+}
+
 Events playLongRun() {
     test::SimGame g;
-    g.sim.setTimeLimit(6 * 3600.0);
+    const long wanted = framesWanted();
+    // Frames last 0.26 s of virtual time at the default delay; the random
+    // keys slow some games down far more.
+    g.sim.setTimeLimit(std::max(6 * 3600.0, static_cast<double>(wanted) * 10.0));
     g.sim.setPollLimit(10000);
     const std::string shipped = shippedDataFile();
     EXPECT_FALSE(shipped.empty()) << "data/VORTEL.DAT is missing";
@@ -618,64 +629,66 @@ Events playLongRun() {
     FrameChecker run(g);
 
     int index = 0;
-    for (const GameCase& c : GAMES) {
-        SCOPED_TRACE(c.name);
-        loadData(g, c.shippedMaze ? shipped : handMade);
-        if (::testing::Test::HasFatalFailure()) {
-            return run.events;
-        }
-        // A fresh seed for every game: the set-up reseeds from the seconds.
-        g.sim.setTimeOfDay(8 + index, 7 * index % 60, 13 * index % 60, 0);
-        ++index;
-        g.game.power = c.powerBefore;
-        g.game.score = c.scoreBefore;
-        g.game.soundOn = c.soundOn;
-        g.game.keyText.clear();
-        setUpGame(g.game, g.machine);
-        run.startGame();
-
-        bool goesOn = true;
-        int frame = 0;
-        while (goesOn) {
-            ++frame;
-            if (frame > FRAME_CAP + 1) {
-                ADD_FAILURE() << "the game did not end after Esc";
-                break;
+    do {
+        for (const GameCase& c : GAMES) {
+            SCOPED_TRACE(c.name);
+            loadData(g, c.shippedMaze ? shipped : handMade);
+            if (::testing::Test::HasFatalFailure()) {
+                return run.events;
             }
-            std::vector<std::string> typed = randomKeys(keys);
-            if (c.chaser && keys() % 2 == 0) {
-                if (auto key = keyTowardNearestGremlin(g.game)) {
-                    typed = {*key};
+            // A fresh seed for every game: the set-up reseeds from the seconds.
+            g.sim.setTimeOfDay(8 + index, 7 * index % 60, 13 * index % 60, 0);
+            ++index;
+            g.game.power = c.powerBefore;
+            g.game.score = c.scoreBefore;
+            g.game.soundOn = c.soundOn;
+            g.game.keyText.clear();
+            setUpGame(g.game, g.machine);
+            run.startGame();
+
+            bool goesOn = true;
+            int frame = 0;
+            while (goesOn) {
+                ++frame;
+                if (frame > FRAME_CAP + 1) {
+                    ADD_FAILURE() << "the game did not end after Esc";
+                    break;
+                }
+                std::vector<std::string> typed = randomKeys(keys);
+                if (c.chaser && keys() % 2 == 0) {
+                    if (auto key = keyTowardNearestGremlin(g.game)) {
+                        typed = {*key};
+                    }
+                }
+                if (frame == FRAME_CAP) {
+                    typed = {test::ESC_KEY};
+                }
+                for (const std::string& key : typed) {
+                    g.sim.typeKey(key);
+                }
+                try {
+                    goesOn = playFrame(g.game, g.machine);
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << "frame " << frame << " threw: " << e.what();
+                    return run.events;
+                } catch (const ProgramExit& e) {
+                    ADD_FAILURE() << "frame " << frame << " ended the program with " << e.status;
+                    return run.events;
+                }
+                run.afterFrame(std::string(c.name) + ", frame " + std::to_string(frame));
+                if (::testing::Test::HasFailure()) {
+                    return run.events;
                 }
             }
-            if (frame == FRAME_CAP) {
-                typed = {test::ESC_KEY};
-            }
-            for (const std::string& key : typed) {
-                g.sim.typeKey(key);
-            }
-            try {
-                goesOn = playFrame(g.game, g.machine);
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << "frame " << frame << " threw: " << e.what();
-                return run.events;
-            } catch (const ProgramExit& e) {
-                ADD_FAILURE() << "frame " << frame << " ended the program with " << e.status;
-                return run.events;
-            }
-            run.afterFrame(std::string(c.name) + ", frame " + std::to_string(frame));
-            if (::testing::Test::HasFailure()) {
-                return run.events;
-            }
+            const GameState& game = g.game;
+            Events& e = run.events;
+            e.cancels += game.keyText == "X" ? 1 : 0;
+            e.endedOutOfGremlins += game.gremlinsLeft <= 0 ? 1 : 0;
+            e.endedOutOfPower += game.power <= -2000 ? 1 : 0;
+            e.endedOutOfScore += game.score <= -2000 ? 1 : 0;
+            e.endedAllPrizes += game.prizesTaken >= 16 ? 1 : 0;
         }
-        const GameState& game = g.game;
-        Events& e = run.events;
-        e.cancels += game.keyText == "X" ? 1 : 0;
-        e.endedOutOfGremlins += game.gremlinsLeft <= 0 ? 1 : 0;
-        e.endedOutOfPower += game.power <= -2000 ? 1 : 0;
-        e.endedOutOfScore += game.score <= -2000 ? 1 : 0;
-        e.endedAllPrizes += game.prizesTaken >= 16 ? 1 : 0;
-    }
+    } while (run.events.frames < wanted);
     return run.events;
 }
 

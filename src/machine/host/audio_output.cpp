@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "machine/host/tone_renderer.h"
 
@@ -76,55 +79,51 @@ class SignalsHeldOff {
     sigset_t saved_{};
 };
 
-class SilentOutput final : public AudioOutput {
+// Opens the sound device on a thread of its own, so that the first screen
+// never waits for it (a machine without a sound card can take a tenth of a
+// second to say so). Until the device is ready the timeline is only kept:
+// a tone that falls due meanwhile is heard from where the timeline has got
+// to when the device starts, or not at all if it is over by then.
+//
+// While nothing is to be heard (the sound switched off, the rests between
+// effects) the device's callback waits for the next tone instead of
+// returning blocks of silence, so the device's thread sleeps rather than
+// waking at every block; the sound had faded out before, so no click.
+class DeviceOutput final : public AudioOutput {
   public:
-    void scheduleTone(int, double, double) override {}
-    void stopTones(double) override {}
-    bool audible() const override { return false; }
-    int sampleRate() const override { return 0; }
-};
+    DeviceOutput() {
+        // The opening thread, and SDL's threads that it starts, take every
+        // signal held off from here.
+        SignalsHeldOff held;
+        opener_ = std::thread([this] { openDevice(); });
+    }
+    DeviceOutput(const DeviceOutput&) = delete;
+    DeviceOutput& operator=(const DeviceOutput&) = delete;
 
-class SdlOutput final : public AudioOutput {
-  public:
-    SdlOutput() = default;
-    SdlOutput(const SdlOutput&) = delete;
-    SdlOutput& operator=(const SdlOutput&) = delete;
-
-    ~SdlOutput() override {
+    ~DeviceOutput() override {
+        opener_.join();
         QuietStandardError quiet;
         if (device_ != 0) {
+            {
+                std::lock_guard lock(mutex_);
+                closing_ = true;
+            }
+            wake_.notify_all();
             // Returns once the device's thread has stopped calling back.
             SDL_CloseAudioDevice(device_);
         }
-        SDL_Quit();
-    }
-
-    // Opens the device and starts it; false when there is none.
-    bool start() {
-        SDL_AudioSpec wanted{};
-        wanted.freq = WANTED_RATE;
-        wanted.format = AUDIO_F32SYS;
-        wanted.channels = 1;
-        wanted.samples = WANTED_FRAMES;
-        wanted.callback = &SdlOutput::fillCallback;
-        wanted.userdata = this;
-        SDL_AudioSpec obtained{};
-        // SDL converts the format and channels where the device differs; the
-        // rate and block size are taken as the device has them.
-        device_ =
-            SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
-                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-        if (device_ == 0 || obtained.freq <= 0) {
-            return false;
+        if (initialised_) {
+            SDL_Quit();
         }
-        rate_ = obtained.freq;
-        SDL_PauseAudioDevice(device_, 0);
-        return true;
     }
 
     void scheduleTone(int frequency, double start, double end) override {
-        std::lock_guard lock(mutex_);
-        renderer_.schedule(frequency, start, end);
+        {
+            std::lock_guard lock(mutex_);
+            renderer_.schedule(frequency, start, end);
+            ++scheduled_;
+        }
+        wake_.notify_all();
     }
 
     void stopTones(double at) override {
@@ -132,52 +131,114 @@ class SdlOutput final : public AudioOutput {
         renderer_.stop(at);
     }
 
-    bool audible() const override { return true; }
-    int sampleRate() const override { return rate_; }
+    bool audible() const override {
+        awaitOpening();
+        return device_ != 0;
+    }
+    int sampleRate() const override {
+        awaitOpening();
+        return rate_;
+    }
 
   private:
+    void openDevice() {
+        QuietStandardError quiet;
+        // Without this SDL turns Ctrl+C into an event nobody reads.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_LogSetOutputFunction(&discardLog, nullptr);
+        initialised_ = SDL_Init(SDL_INIT_AUDIO) == 0;
+        if (initialised_ && startDevice()) {
+            SDL_PauseAudioDevice(device_, 0);
+        } else {
+            SDL_Quit();
+            initialised_ = false;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            opened_ = true;
+        }
+        openedCondition_.notify_all();
+    }
+
+    // False when there is no device to open.
+    bool startDevice() {
+        // SDL's dummy driver makes no sound, and closing its device frees
+        // memory it never allocated (SDL 2.26 aborts at exit): it counts as
+        // no device.
+        const char* driver = SDL_GetCurrentAudioDriver();
+        if (driver == nullptr || std::strcmp(driver, "dummy") == 0) {
+            return false;
+        }
+        SDL_AudioSpec wanted{};
+        wanted.freq = WANTED_RATE;
+        wanted.format = AUDIO_F32SYS;
+        wanted.channels = 1;
+        wanted.samples = WANTED_FRAMES;
+        wanted.callback = &DeviceOutput::fillCallback;
+        wanted.userdata = this;
+        SDL_AudioSpec obtained{};
+        // SDL converts the format and channels where the device differs; the
+        // rate and block size are taken as the device has them.
+        const SDL_AudioDeviceID device =
+            SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+        if (device == 0) {
+            return false;
+        }
+        if (obtained.freq <= 0) {
+            SDL_CloseAudioDevice(device);
+            return false;
+        }
+        // The callback starts only once the device is unpaused.
+        rate_ = obtained.freq;
+        device_ = device;
+        return true;
+    }
+
+    void awaitOpening() const {
+        std::unique_lock lock(mutex_);
+        openedCondition_.wait(lock, [this] { return opened_; });
+    }
+
     static void SDLCALL fillCallback(void* self, Uint8* stream, int bytes) {
-        static_cast<SdlOutput*>(self)->fill(reinterpret_cast<float*>(stream),
-                                            static_cast<std::size_t>(bytes) / sizeof(float));
+        static_cast<DeviceOutput*>(self)->fill(reinterpret_cast<float*>(stream),
+                                               static_cast<std::size_t>(bytes) / sizeof(float));
     }
 
     void fill(float* out, std::size_t frames) {
-        const double start = placement_.place(hostMonotonicSeconds(), frames, rate_);
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        double start = placement_.place(hostMonotonicSeconds(), frames, rate_);
+        if (renderer_.silentFrom(start) && !closing_) {
+            const std::uint64_t seen = scheduled_;
+            wake_.wait(lock, [&] { return closing_ || scheduled_ != seen; });
+            // The device took nothing while it rested: this block is the
+            // stretch of the timeline that ends now.
+            placement_.resume();
+            start = placement_.place(hostMonotonicSeconds(), frames, rate_);
+        }
         renderer_.render(out, frames, start, rate_);
     }
 
+    std::thread opener_;
+    // Set by the opening thread before `opened_`, read after it.
     SDL_AudioDeviceID device_ = 0;
     int rate_ = 0;
-    std::mutex mutex_;
-    ToneRenderer renderer_;     // under mutex_
-    BlockPlacement placement_;  // the device's thread only
+    bool initialised_ = false;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable openedCondition_;
+    std::condition_variable wake_;
+    bool opened_ = false;          // under mutex_
+    bool closing_ = false;         // under mutex_
+    std::uint64_t scheduled_ = 0;  // tones scheduled so far, under mutex_
+    ToneRenderer renderer_;        // under mutex_
+    BlockPlacement placement_;     // the device's thread only
 };
 
 }  // namespace
 
 std::unique_ptr<AudioOutput> AudioOutput::open() {
-    QuietStandardError quiet;
-    SignalsHeldOff held;
-    // Without this SDL turns Ctrl+C into an event nobody reads.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_LogSetOutputFunction(&discardLog, nullptr);
-    if (SDL_Init(SDL_INIT_AUDIO) != 0) {
-        SDL_Quit();
-        return std::make_unique<SilentOutput>();
-    }
-    // SDL's dummy driver makes no sound, and closing its device frees memory
-    // it never allocated (SDL 2.26 aborts at exit): it counts as no device.
-    const char* driver = SDL_GetCurrentAudioDriver();
-    if (driver == nullptr || std::strcmp(driver, "dummy") == 0) {
-        SDL_Quit();
-        return std::make_unique<SilentOutput>();
-    }
-    auto output = std::make_unique<SdlOutput>();
-    if (!output->start()) {
-        return std::make_unique<SilentOutput>();  // the failed output quits SDL
-    }
-    return output;
+    return std::make_unique<DeviceOutput>();
 }
 
 }  // namespace vortel

@@ -13,14 +13,15 @@ double hostMonotonicSeconds();
 
 class AudioOutput : public ToneSink {
   public:
-    // Opens the default audio device. Where none can be opened, the result
-    // is a silent sink that keeps the same timeline; nothing is printed.
-    // Call before the terminal is taken over. The device is closed when the
-    // output is destroyed.
+    // Starts opening the default audio device and returns at once; the
+    // timeline is kept meanwhile. Where no device can be opened the output
+    // stays silent with the same timeline; nothing is printed (standard
+    // error is silenced while the device is opened and closed). The device
+    // is closed when the output is destroyed.
     static std::unique_ptr<AudioOutput> open();
-    // True when a real device renders the tones.
+    // True when a real device renders the tones; waits for the opening.
     virtual bool audible() const = 0;
-    // Samples per second of the device; 0 for the silent sink.
+    // Samples per second of the device, 0 without one; waits for the opening.
     virtual int sampleRate() const = 0;
 };
 

@@ -1,11 +1,13 @@
 #include "machine/host/host_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,11 @@ constexpr int MAX_LINK_DEPTH = 40;
 constexpr std::size_t READ_CHUNK = 64 * 1024;
 // A new record file is readable by all, writable by its owner, less the umask.
 constexpr mode_t NEW_FILE_MODE = 0644;
+// The unique part of a temporary file's name: ".VORTEL.TOP.XXXXXX".
+constexpr std::size_t TEMPORARY_SUFFIX = 6;
+// A temporary file left by a killed writer is removed once it is this old:
+// a game writing its record next to ours owns its temporary for far less.
+constexpr time_t STALE_TEMPORARY_SECONDS = 60;
 
 std::string directoryOf(const std::string& path) {
     auto slash = path.rfind('/');
@@ -30,6 +37,30 @@ std::string directoryOf(const std::string& path) {
 std::string baseNameOf(const std::string& path) {
     auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The temporary files of `target` (".NAME.XXXXXX" beside it) that a writer
+// killed part-way left behind, once they are too old to be anyone's.
+void removeStaleTemporaries(const std::string& target) {
+    const std::string prefix = "." + baseNameOf(target) + ".";
+    DIR* directory = opendir(directoryOf(target).c_str());
+    if (directory == nullptr) {
+        return;
+    }
+    const time_t now = time(nullptr);
+    while (const dirent* entry = readdir(directory)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + TEMPORARY_SUFFIX ||
+            name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        struct stat status {};
+        if (fstatat(dirfd(directory), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode) && now - status.st_mtime > STALE_TEMPORARY_SECONDS) {
+            unlinkat(dirfd(directory), name.c_str(), 0);
+        }
+    }
+    closedir(directory);
 }
 
 // The path a chain of symbolic links at `name` ends at (the path itself when
@@ -131,6 +162,7 @@ class HostWriter : public FileWriter {
             return fail(hostFileError(errno, target_));
         }
         committed_ = true;
+        removeStaleTemporaries(target_);
         // The new name itself survives a crash once its directory is synced;
         // the file is in place either way, so a failure here is not reported.
         int directory = open(directoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -20,11 +20,10 @@ constexpr int SIGNAL_STATUS_BASE = 128;
 }  // namespace
 
 int runOnHost(HostProgram program, const FrontEndOpener& open) {
-    // The sound device first: its libraries may print while opening.
+    // The sound device opens on a thread of its own while the game starts.
     std::unique_ptr<AudioOutput> audio = AudioOutput::open();
     SignalWatch signals;
     int status = FAILURE_STATUS;
-    int endingSignal = 0;
     // What is left to say once the front end has given the screen back.
     std::string farewell;
     try {
@@ -35,7 +34,6 @@ int runOnHost(HostProgram program, const FrontEndOpener& open) {
             status = program(machine);
             farewell = farewellText(machine);
         } catch (const HostSignal& caught) {
-            endingSignal = caught.signal;
             status = SIGNAL_STATUS_BASE + caught.signal;
         } catch (const HostClosed&) {
             status = 0;
@@ -48,8 +46,12 @@ int runOnHost(HostProgram program, const FrontEndOpener& open) {
         status = FAILURE_STATUS;
         farewell = "vortel: unexpected failure\n";
     }
+    audio.reset();  // closed, and standard error no longer silenced for it
     std::fputs(farewell.c_str(), stderr);
-    (void)endingSignal;
+    // Killed by the signal that ended it, so that a shell loop stops too.
+    if (int signal = endingSignalOfStatus(status); signal != 0) {
+        dieOfSignal(signal);
+    }
     return status;
 }
 

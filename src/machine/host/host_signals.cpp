@@ -2,9 +2,13 @@
 
 #include <poll.h>
 #include <pthread.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <iterator>
 
@@ -94,6 +98,34 @@ bool SignalWatch::waitForInput(int fd, double seconds) {
     }
     pthread_sigmask(SIG_SETMASK, &during, nullptr);
     return alive;
+}
+
+int endingSignalOfStatus(int status) {
+    constexpr int SIGNAL_STATUS_BASE = 128;
+    const int caught = SignalWatch::endingSignal();
+    return caught != 0 && status == SIGNAL_STATUS_BASE + caught ? caught : 0;
+}
+
+void dieOfSignal(int signal) {
+    std::fflush(nullptr);
+    if (signal == SIGQUIT) {
+        // Its default action dumps core: no core file, nor one handed to a
+        // crash collector, for a quit the player asked for.
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+        prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    }
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    // Sent to this thread, which has it unblocked, so it kills here and now.
+    raise(signal);
+    _exit(128 + signal);
 }
 
 }  // namespace vortel

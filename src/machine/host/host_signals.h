@@ -33,4 +33,17 @@ class SignalWatch {
     struct sigaction old_[sizeof(WATCHED) / sizeof(WATCHED[0])]{};
 };
 
+// The exit status after an ending signal is 128 plus its number: the signal
+// that `status` stands for when that signal was caught, else 0 (a terminal
+// that hung up without a hang-up signal, under nohup, stands for none).
+int endingSignalOfStatus(int status);
+
+// Ends the process killed by `signal`, once the terminal is given back and
+// the files are closed, so that a shell loop or a script that started the
+// game stops at Ctrl+C as it would for any program. The signal's action goes
+// back to the default and the signal is raised again; for SIGQUIT no core
+// file is left in the play directory. Ends with exit status 128 + `signal`
+// should the signal somehow not kill.
+[[noreturn]] void dieOfSignal(int signal);
+
 }  // namespace vortel

@@ -58,6 +58,11 @@ void ToneRenderer::stop(double at) {
     }
 }
 
+bool ToneRenderer::silentFrom(double time) const {
+    // The tones end in order: the last one ends last.
+    return gain_ == 0 && (tones_.empty() || tones_.back().end <= time);
+}
+
 void ToneRenderer::render(float* out, std::size_t frames, double startTime, double sampleRate) {
     const double ramp = 1.0 / (RAMP_SECONDS * sampleRate);
     // The tones end in order, so the first one still sounding is found once.

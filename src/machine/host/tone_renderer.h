@@ -38,6 +38,11 @@ class ToneRenderer {
     // continue the wave where the previous one left it.
     void render(float* out, std::size_t frames, double startTime, double sampleRate);
 
+    // True when nothing is to be heard from `time` on: every tone has ended
+    // by then and the last sound has faded out. The device may rest until
+    // the next tone is scheduled.
+    bool silentFrom(double time) const;
+
     std::size_t toneCount() const { return tones_.size(); }
     static bool audible(double frequency, double sampleRate);
 
@@ -77,6 +82,9 @@ class BlockPlacement {
     // The timeline time of the first sample of a block of `frames` samples
     // that the device asks for at monotonic time `now`.
     double place(double now, std::size_t frames, double sampleRate);
+    // The device rested and took no samples meanwhile: the next block is
+    // pinned afresh at the moment it is asked for.
+    void resume() { pinned_ = false; }
 
   private:
     void pin(double origin, double now);

@@ -148,6 +148,7 @@ void SimPlatform::tick() {
 }
 
 void SimPlatform::idle(double seconds) {
+    ++idles_;
     // The smallest step keeps loops that idle for "no time" moving on.
     double step = std::max(seconds, 1e-6);
     if (!timedKeys_.empty() && keys_.empty()) {

@@ -40,6 +40,8 @@ class SimPlatform : public Platform, public ToneSink {
     void advance(double seconds);
     // A test fails rather than hangs once the virtual clock passes this many seconds.
     void setTimeLimit(double seconds) { timeLimit_ = seconds; }
+    // How many times the game has slept (calls of idle).
+    int idleCount() const { return idles_; }
 
     // --- keys ---
     // Keys waiting in the buffer now: every byte of `bytes` is one key.
@@ -97,6 +99,7 @@ class SimPlatform : public Platform, public ToneSink {
     void releaseDueKeys();
 
     double now_ = 0.0;
+    int idles_ = 0;
     double timeLimit_ = 7 * 24 * 3600.0;
     LocalTime start_{};
     std::deque<std::string> keys_;

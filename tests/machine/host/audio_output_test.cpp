@@ -129,6 +129,67 @@ TEST(AudioOutput, PlaysTheTimelineThroughSdlsDiskDriver) {
     }
 }
 
+TEST(AudioOutput, TheDeviceRestsWhileNoToneIsDueAndResumesWithinABlock) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("vortel-rest-" + std::to_string(::getpid()) + ".raw");
+    AudioDriver driver("disk", file.string());
+    auto output = AudioOutput::open();
+    ASSERT_TRUE(output->audible());
+    const int rate = output->sampleRate();
+    const std::size_t block = 240 * sizeof(float);  // at most, at 48 kHz
+    // The disk driver writes a block every 5 ms while the device runs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto rested = std::filesystem::file_size(file);
+    EXPECT_LE(rested, 2 * block * static_cast<std::size_t>(rate) / 48000);
+    const double t0 = hostMonotonicSeconds();
+    output->scheduleTone(1000, t0, t0 + 0.1);
+    sleepUntil(t0 + 0.3);
+    // Sounded, and the device rests again after the tone.
+    const auto played = std::filesystem::file_size(file);
+    EXPECT_GT(played, rested + static_cast<std::uintmax_t>(0.1 * rate) * sizeof(float));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LE(std::filesystem::file_size(file), played + 2 * block);
+    output.reset();
+    const auto samples = readSamples(file);
+    std::filesystem::remove(file);
+    const auto stretches = soundingStretches(samples, static_cast<std::size_t>(rate) / 100);
+    ASSERT_EQ(stretches.size(), 1U);
+    // The tone starts within a block of the first samples after the rest.
+    EXPECT_LE(stretches[0].first - rested / sizeof(float), static_cast<std::size_t>(rate) / 200);
+    EXPECT_NEAR(static_cast<double>(stretches[0].second - stretches[0].first) / rate, 0.1, 0.002);
+}
+
+TEST(AudioOutput, ATimelineQueuedBeforeTheDeviceIsReadyIsNotShifted) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("vortel-early-" + std::to_string(::getpid()) + ".raw");
+    AudioDriver driver("disk", file.string());
+    const double t0 = hostMonotonicSeconds();
+    auto output = AudioOutput::open();
+    // Scheduled at once, while the device opens: one tone over before it can
+    // be ready, one that starts at the open, one well after it.
+    output->scheduleTone(700, t0 - 0.5, t0 - 0.3);
+    output->scheduleTone(1000, t0, t0 + 0.2);
+    output->scheduleTone(32767, t0 + 0.2, t0 + 0.4);
+    output->scheduleTone(1500, t0 + 0.4, t0 + 0.5);
+    ASSERT_TRUE(output->audible());
+    const double ready = hostMonotonicSeconds() - t0;
+    const int rate = output->sampleRate();
+    sleepUntil(t0 + 0.6);
+    output.reset();
+    const auto samples = readSamples(file);
+    std::filesystem::remove(file);
+    const auto stretches = soundingStretches(samples, static_cast<std::size_t>(rate) / 100);
+    ASSERT_EQ(stretches.size(), 2U);
+    const auto seconds = [rate](std::size_t from, std::size_t to) {
+        return static_cast<double>(to - from) / rate;
+    };
+    // The first tone is heard from the opening on, the rest where it was.
+    EXPECT_LE(seconds(stretches[0].first, stretches[0].second), 0.2 + 0.001);
+    EXPECT_GE(seconds(stretches[0].first, stretches[0].second), 0.2 - ready - 0.006);
+    EXPECT_NEAR(seconds(stretches[0].second, stretches[1].first), 0.2, 0.002);
+    EXPECT_NEAR(seconds(stretches[1].first, stretches[1].second), 0.1, 0.002);
+}
+
 TEST(AudioOutput, NoDeviceGivesASilentSinkAndSaysNothing) {
     AudioDriver driver("no-such-driver");
     testing::internal::CaptureStderr();

@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -196,6 +198,47 @@ TEST_F(HostFiles, ANewFileNeverWrittenIsEmptyAfterCommit) {
     mode_t mask = umask(0);
     umask(mask);
     EXPECT_EQ(static_cast<mode_t>(fs::status(dir / "VORTEL.TOP").permissions()), 0644 & ~mask);
+}
+
+TEST_F(HostFiles, ASuccessfulWriteRemovesTheRecordsTemporariesOverAMinuteOld) {
+    put("VORTEL.TOP", "old");
+    const struct {
+        const char* name;
+        int ageSeconds;
+        bool stays;
+    } files[] = {
+        {".VORTEL.TOP.a1B2c3", 3600, false},  // left by a kill long ago
+        {".VORTEL.TOP.d4E5f6", 61 + 5, false},
+        {".VORTEL.TOP.g7H8i9", 30, true},     // another game may still be writing it
+        {".VORTEL.DAT.j1K2l3", 3600, true},   // not the record's
+        {".VORTEL.TOP.m4N5o6p", 3600, true},  // not a temporary's name
+        {"VORTEL.TOP.q7R8s9", 3600, true},
+    };
+    for (const auto& f : files) {
+        put(f.name, "x");
+        const timespec times[2] = {{time(nullptr) - f.ageSeconds, 0},
+                                   {time(nullptr) - f.ageSeconds, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path(f.name).c_str(), times, 0), 0);
+    }
+    {
+        // A write that never commits removes nothing.
+        auto dropped = createHostFile(path("VORTEL.TOP"));
+        ASSERT_TRUE(dropped.writer);
+    }
+    EXPECT_EQ(entries().size(), std::size(files) + 1);
+    auto result = createHostFile(path("VORTEL.TOP"));
+    ASSERT_TRUE(result.writer);
+    ASSERT_FALSE(result.writer->write("new"));
+    ASSERT_FALSE(result.writer->commit());
+    std::vector<std::string> expected = {"VORTEL.TOP"};
+    for (const auto& f : files) {
+        if (f.stays) {
+            expected.push_back(f.name);
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(contentOf("VORTEL.TOP"), "new");
 }
 
 TEST_F(HostFiles, AReplacedFileKeepsItsMode) {

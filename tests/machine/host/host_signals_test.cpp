@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <thread>
 
 namespace vortel {
@@ -115,6 +118,56 @@ TEST_F(HostSignals, IgnoredStaysIgnoredAndOldActionsComeBack) {
     EXPECT_EQ(term.sa_handler, SIG_DFL);
     std::signal(SIGHUP, before);
     std::signal(SIGTERM, termBefore);
+}
+
+volatile sig_atomic_t caughtInChild = 0;
+extern "C" void noteInChild(int) {
+    caughtInChild = 1;
+}
+
+TEST(DieOfSignal, TheParentSeesTheProcessKilledByTheSignalWithoutACore) {
+    const auto directory =
+        std::filesystem::temp_directory_path() / ("vortel-die-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(signal);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // As in the game: the signal caught by a handler and held off,
+            // and cores allowed, in the directory the game plays in.
+            if (chdir(directory.c_str()) != 0) {
+                _exit(2);
+            }
+            const rlimit cores{RLIM_INFINITY, RLIM_INFINITY};
+            setrlimit(RLIMIT_CORE, &cores);
+            struct sigaction action {};
+            action.sa_handler = noteInChild;
+            sigaction(signal, &action, nullptr);
+            sigset_t held;
+            sigemptyset(&held);
+            sigaddset(&held, signal);
+            pthread_sigmask(SIG_BLOCK, &held, nullptr);
+            dieOfSignal(signal);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_FALSE(WCOREDUMP(status));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(directory));
+    std::filesystem::remove_all(directory);
+}
+
+TEST(DieOfSignal, OnlyAStatusOfACaughtSignalStandsForIt) {
+    SignalWatch watch;
+    EXPECT_EQ(endingSignalOfStatus(130), 0);  // no signal caught yet
+    raise(SIGTERM);
+    EXPECT_EQ(endingSignalOfStatus(143), SIGTERM);
+    EXPECT_EQ(endingSignalOfStatus(129), 0);  // a hang-up of the terminal alone
+    EXPECT_EQ(endingSignalOfStatus(255), 0);
+    EXPECT_EQ(endingSignalOfStatus(0), 0);
 }
 
 }  // namespace

@@ -206,6 +206,28 @@ TEST(ToneRenderer, ForgetsTonesLongOver) {
               static_cast<std::size_t>(ToneRenderer::HISTORY_SECONDS / 0.01) + 2);
 }
 
+TEST(ToneRenderer, SilentOnlyOnceEveryToneHasEndedAndFadedOut) {
+    ToneRenderer renderer;
+    EXPECT_TRUE(renderer.silentFrom(0.0));  // nothing scheduled: the sound off
+    renderer.schedule(1000, 1.0, 1.1);
+    renderer.schedule(REST, 1.1, 1.2);        // a rest is a tone due, not silence
+    EXPECT_FALSE(renderer.silentFrom(0.5));   // a tone still to come
+    EXPECT_FALSE(renderer.silentFrom(1.15));  // inside the rest
+    EXPECT_TRUE(renderer.silentFrom(1.2));
+    // Rendered up to just past the tone's end, the sound is still fading out.
+    const std::size_t toEnd = static_cast<std::size_t>(std::lround(0.1 * RATE));
+    std::vector<float> out(toEnd + 2);
+    renderer.render(out.data(), out.size(), 1.0, RATE);
+    EXPECT_FALSE(renderer.silentFrom(1.2));
+    // Once the fade is over, nothing is left to be heard.
+    renderSeconds(renderer, 1.0 + static_cast<double>(out.size()) / RATE, 0.01);
+    EXPECT_TRUE(renderer.silentFrom(1.2));
+    renderer.schedule(500, 1.3, 1.4);
+    EXPECT_FALSE(renderer.silentFrom(1.2));
+    renderer.stop(1.25);  // stopped before it began
+    EXPECT_TRUE(renderer.silentFrom(1.25));
+}
+
 // A device that asks for blocks of 240 frames at 48 kHz, on a schedule of asking times.
 struct Asking {
     double now;
@@ -282,6 +304,20 @@ TEST(BlockPlacement, AStallPinsTheTimelineAfresh) {
     const auto placed = placeAll(times);
     EXPECT_NEAR(placed[10].start, 3.0 - BLOCK_SECONDS, 1e-9);
     EXPECT_NEAR(placed[11].start, 3.0, 1e-9);
+}
+
+TEST(BlockPlacement, AfterARestTheNextBlockEndsWhenItIsAskedFor) {
+    // A rest shorter than a stall: the device took nothing for 0.3 s.
+    for (double rest : {0.3, 0.01, 5.0}) {
+        BlockPlacement placement;
+        for (int k = 0; k < 10; ++k) {
+            placement.place(k * BLOCK_SECONDS, BLOCK, RATE);
+        }
+        placement.resume();
+        const double asked = 10 * BLOCK_SECONDS + rest;
+        EXPECT_NEAR(placement.place(asked, BLOCK, RATE), asked - BLOCK_SECONDS, 1e-9) << rest;
+        EXPECT_NEAR(placement.place(asked + BLOCK_SECONDS, BLOCK, RATE), asked, 1e-9) << rest;
+    }
 }
 
 }  // namespace
