@@ -9,6 +9,7 @@
 #include "flow/data_file.h"
 #include "flow/game_flow.h"
 #include "flow/game_setup.h"
+#include "machine/keys.h"
 #include "machine/machine.h"
 #include "machine/sim/sim_platform.h"
 
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         setUpGame(game, machine);
         for (int frame = 0; frame < FRAMES && playFrame(game, machine); ++frame) {
             if (frame % 7 == 0) {
-                sim.typeKey(SimPlatform::extendedKey(72 + frame % 10));
+                sim.typeKey(extendedKey(static_cast<ScanCode>(72 + frame % 10)));
             }
         }
     } catch (const RuntimeError&) {

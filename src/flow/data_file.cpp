@@ -9,7 +9,6 @@ namespace vortel {
 
 namespace {
 
-constexpr const char* DATA_FILE = "VORTEL.DAT";
 constexpr int DATA_FILE_NUMBER = 1;
 constexpr const char* MARKER_LINE = "<*>";
 // Lines 10 to 14: free text, then the first marker.
@@ -45,7 +44,7 @@ bool hasRoomForAGame(const GameState& game) {
 }  // namespace
 
 void openDataFile(Machine& machine) {
-    machine.files.openFile(DATA_FILE, DATA_FILE_NUMBER, FileMode::Read);
+    machine.files.openFile(DATA_FILE_NAME, DATA_FILE_NUMBER, FileMode::Read);
 }
 
 std::string readLogoLine(Machine& machine) {

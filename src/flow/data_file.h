@@ -9,6 +9,8 @@ namespace vortel {
 
 class Machine;
 
+inline constexpr const char* DATA_FILE_NAME = "VORTEL.DAT";
+
 // Opens VORTEL.DAT as file 1; a failure is not trapped.
 void openDataFile(Machine& machine);
 

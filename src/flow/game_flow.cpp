@@ -19,6 +19,9 @@ namespace {
 constexpr float START_FRAME_DELAY = 0.25F;
 constexpr std::int16_t START_SOUND_ON = 2;
 constexpr float CORRUPT_SCREEN_SECONDS = 5.0F;
+// What standard error says of the data file after the corrupt-file screen.
+constexpr const char* CORRUPT_FILE_NOTE =
+    "File corrupt (no maze between two \"<*>\" lines, or no room in it for a game)";
 
 [[noreturn]] void showCorruptFileScreen(Machine& machine) {
     machine.console.setColour(YELLOW, BLACK);
@@ -26,6 +29,7 @@ constexpr float CORRUPT_SCREEN_SECONDS = 5.0F;
     machine.console.placeCursor(10, 20);
     machine.console.writeText(" 'VORTEL.DAT' FILE MISSING OR CORRUPT! ");
     waitSeconds(machine, CORRUPT_SCREEN_SECONDS);
+    machine.leaveFileNote({DATA_FILE_NAME, CORRUPT_FILE_NOTE, false});
     machine.endProgram();
 }
 

@@ -197,17 +197,22 @@ std::string formatPicture(std::string_view picture, double value) {
     long double whole = std::floor(magnitude / scale);
     long double fraction = magnitude - whole * scale;
 
-    std::string integerDigits = whole >= 1 ? std::to_string(static_cast<std::uint64_t>(whole)) : "";
-    if (commas) {
-        for (int i = static_cast<int>(integerDigits.size()) - 3; i > 0; i -= 3) {
-            integerDigits.insert(static_cast<std::size_t>(i), ",");
+    // Built by appending characters: GCC 12 at -O3 sees a false overlap in
+    // std::string's insert and assign of short literals (-Wrestrict).
+    const std::string digits = whole >= 1 ? std::to_string(static_cast<std::uint64_t>(whole)) : "";
+    std::string number;
+    if (negative) {
+        number.push_back('-');
+    }
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (commas && i > 0 && (digits.size() - i) % 3 == 0) {
+            number.push_back(',');
         }
+        number.push_back(digits[i]);
     }
-    std::string sign = negative ? "-" : "";
-    if (integerDigits.empty() && static_cast<int>(sign.size()) + 1 <= width) {
-        integerDigits = "0";
+    if (digits.empty() && static_cast<int>(number.size()) + 1 <= width) {
+        number.push_back('0');
     }
-    std::string number = sign + integerDigits;
     std::string field;
     if (static_cast<int>(number.size()) > width) {
         field = "%" + number;
@@ -216,8 +221,9 @@ std::string formatPicture(std::string_view picture, double value) {
     }
     if (decimals > 0) {
         std::string places = std::to_string(static_cast<std::uint64_t>(fraction));
-        field +=
-            "." + std::string(static_cast<std::size_t>(decimals) - places.size(), '0') + places;
+        field.push_back('.');
+        field.append(static_cast<std::size_t>(decimals) - places.size(), '0');
+        field += places;
     }
     return std::string(picture.substr(0, start)) + field + std::string(picture.substr(end));
 }

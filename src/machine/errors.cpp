@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 namespace vortel {
 
@@ -41,8 +42,13 @@ const char* errorMessage(ErrorCode code) {
     return "Unprintable error";
 }
 
-RuntimeError::RuntimeError(ErrorCode code, std::uint16_t segment, std::uint16_t offset)
-    : code_(code), segment_(segment), offset_(offset), what_(errorMessage(code)) {}
+RuntimeError::RuntimeError(ErrorCode code, std::uint16_t segment, std::uint16_t offset,
+                           std::string fileName)
+    : code_(code),
+      segment_(segment),
+      offset_(offset),
+      fileName_(std::move(fileName)),
+      what_(errorMessage(code)) {}
 
 const char* RuntimeError::what() const noexcept {
     return what_.c_str();
@@ -67,6 +73,10 @@ std::uint16_t fileSegment(std::string_view path) {
 
 void raiseError(ErrorCode code, const char* file, int line) {
     throw RuntimeError(code, fileSegment(file), static_cast<std::uint16_t>(line));
+}
+
+void raiseFileError(ErrorCode code, const std::string& fileName, const char* file, int line) {
+    throw RuntimeError(code, fileSegment(file), static_cast<std::uint16_t>(line), fileName);
 }
 
 std::string errorReportLine(const RuntimeError& error) {

@@ -34,8 +34,12 @@ const char* errorMessage(ErrorCode code);
 
 class RuntimeError : public std::exception {
   public:
-    RuntimeError(ErrorCode code, std::uint16_t segment, std::uint16_t offset);
+    RuntimeError(ErrorCode code, std::uint16_t segment, std::uint16_t offset,
+                 std::string fileName = {});
     ErrorCode code() const { return code_; }
+    // The file of the current directory the error concerns, as the game names
+    // it ("VORTEL.DAT"); "" when it concerns no file.
+    const std::string& fileName() const { return fileName_; }
     // The two halves of the "at address SSSS:OOOO" location: they name the
     // source file and line that raised the error.
     std::uint16_t segment() const { return segment_; }
@@ -46,12 +50,16 @@ class RuntimeError : public std::exception {
     ErrorCode code_;
     std::uint16_t segment_;
     std::uint16_t offset_;
+    std::string fileName_;
     std::string what_;
 };
 
 // Raises `code` with the caller's source position as its location.
 [[noreturn]] void raiseError(ErrorCode code, const char* file = __builtin_FILE(),
                              int line = __builtin_LINE());
+// The same for an error that concerns the file `fileName`.
+[[noreturn]] void raiseFileError(ErrorCode code, const std::string& fileName,
+                                 const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 // The normal end of the program (and the end after the error report): thrown
 // by Machine::endProgram so that every frame unwinds and the host gives the

@@ -56,8 +56,9 @@ long long readDigits(std::string_view text, std::size_t& at, int base) {
 
 // A number's text as the record and data files write it: optional sign,
 // then decimal digits with an optional point and decimals, or &H / &O digits.
-// Whatever follows the number is ignored; a text without one is 0.
-std::int16_t numberValue(std::string_view text) {
+// Whatever follows the number is ignored; a text without one is 0. An
+// overflow is reported as an error of the file `fileName`.
+std::int16_t numberValue(std::string_view text, const std::string& fileName) {
     std::size_t at = 0;
     bool negative = false;
     if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
@@ -93,7 +94,7 @@ std::int16_t numberValue(std::string_view text) {
     }
     long long value = negative ? -magnitude : magnitude;
     if (value < INT16_LOW || value > INT16_HIGH) {
-        raiseError(ErrorCode::Overflow);
+        raiseFileError(ErrorCode::Overflow, fileName);
     }
     return static_cast<std::int16_t>(value);
 }
@@ -101,6 +102,8 @@ std::int16_t numberValue(std::string_view text) {
 }  // namespace
 
 struct FileTable::OpenFile {
+    // As the game named it when opening, for the errors that concern it.
+    std::string name;
     FileMode mode = FileMode::Read;
     // Read: the content up to its end (or its first byte 26), and where the
     // next read starts.
@@ -149,25 +152,26 @@ FileTable::OpenFile& FileTable::openEntry(int number, FileMode mode) {
         raiseError(ErrorCode::BadFileNameOrNumber);
     }
     if (file->mode != mode) {
-        raiseError(ErrorCode::BadFileMode);
+        raiseFileError(ErrorCode::BadFileMode, file->name);
     }
     return *file;
 }
 
 void FileTable::openFile(const std::string& name, int number, FileMode mode) {
     if (number < 1 || number > MAX_FILE_NUMBER) {
-        raiseError(ErrorCode::BadFileNameOrNumber);
+        raiseFileError(ErrorCode::BadFileNameOrNumber, name);
     }
     std::shared_ptr<OpenFile>& slot = open_[static_cast<std::size_t>(number)];
     if (slot) {
-        raiseError(ErrorCode::FileAlreadyOpen);
+        raiseFileError(ErrorCode::FileAlreadyOpen, name);
     }
     auto file = std::make_shared<OpenFile>();
+    file->name = name;
     file->mode = mode;
     if (mode == FileMode::Read) {
         Platform::ReadResult read = platform_.readFile(name);
         if (read.error) {
-            raiseError(*read.error);
+            raiseFileError(*read.error, name);
         }
         std::string& bytes = read.bytes;
         bytes.erase(std::find(bytes.begin(), bytes.end(), END_OF_FILE_BYTE), bytes.end());
@@ -177,10 +181,10 @@ void FileTable::openFile(const std::string& name, int number, FileMode mode) {
     } else {
         Platform::WriteResult created = platform_.createFile(name);
         if (created.error) {
-            raiseError(*created.error);
+            raiseFileError(*created.error, name);
         }
         if (!created.writer) {
-            raiseError(ErrorCode::PathFileAccessError);
+            raiseFileError(ErrorCode::PathFileAccessError, name);
         }
         file->writer = std::move(created.writer);
     }
@@ -191,7 +195,7 @@ std::string FileTable::readField(int number) {
     OpenFile& file = openEntry(number, FileMode::Read);
     file.skipBlanks();
     if (file.atEnd()) {
-        raiseError(ErrorCode::InputPastEndOfFile);
+        raiseFileError(ErrorCode::InputPastEndOfFile, file.name);
     }
     std::string field;
     if (file.peek() == QUOTE) {
@@ -227,7 +231,7 @@ std::int16_t FileTable::readIntField(int number) {
     OpenFile& file = openEntry(number, FileMode::Read);
     file.skipBlanks();
     if (file.atEnd()) {
-        raiseError(ErrorCode::InputPastEndOfFile);
+        raiseFileError(ErrorCode::InputPastEndOfFile, file.name);
     }
     std::size_t start = file.at;
     while (!file.atEnd() && file.peek() != COMMA && file.peek() != BLANK && file.peek() != CR) {
@@ -236,13 +240,13 @@ std::int16_t FileTable::readIntField(int number) {
     std::string_view text(file.bytes.data() + start, file.at - start);
     file.skipBlanks();
     file.consumeSeparator();
-    return numberValue(text);
+    return numberValue(text, file.name);
 }
 
 std::string FileTable::readLine(int number) {
     OpenFile& file = openEntry(number, FileMode::Read);
     if (file.atEnd()) {
-        raiseError(ErrorCode::InputPastEndOfFile);
+        raiseFileError(ErrorCode::InputPastEndOfFile, file.name);
     }
     std::string line;
     while (!file.atEnd()) {
@@ -266,7 +270,7 @@ void FileTable::writeBytes(int number, std::string_view bytes) {
     OpenFile& file = openEntry(number, FileMode::Write);
     if (std::optional<ErrorCode> error = file.writer->write(bytes)) {
         file.writeFailed = true;
-        raiseError(*error);
+        raiseFileError(*error, file.name);
     }
 }
 
@@ -299,7 +303,7 @@ void FileTable::closeFile(int number) {
         return;
     }
     if (std::optional<ErrorCode> error = file->writer->commit()) {
-        raiseError(*error);
+        raiseFileError(*error, file->name);
     }
 }
 

@@ -79,6 +79,10 @@ void Machine::errorReport(const RuntimeError& error) {
     console.writeLine("");
     console.writeText("Hit any key to return to system");
     lastErrorReport_ = line + "\nHit any key to return to system\n";
+    if (!error.fileName().empty()) {
+        leaveFileNote({error.fileName(), errorMessage(error.code()),
+                       error.code() == ErrorCode::FileNotFound});
+    }
     // A moment's pause, so a key pressed in the instant of the failure does
     // not dismiss the report unseen; then only a fresh key counts.
     double until = platform_.monotonicSeconds() + 0.5;

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "machine/clock.h"
 #include "machine/console.h"
@@ -15,6 +17,14 @@
 #include "machine/tone_generator.h"
 
 namespace vortel {
+
+// A word about one file of the current directory, for the player to read
+// once the screen is given back (the screen cannot say where that is).
+struct FileNote {
+    std::string fileName;  // as the game names it, e.g. "VORTEL.DAT"
+    std::string message;   // e.g. "File not found"
+    bool missing = false;  // the file is not there at all
+};
 
 class Machine : public KeySource, public Idler {
   public:
@@ -49,6 +59,10 @@ class Machine : public KeySource, public Idler {
     // The report's lines as last shown, for the host to repeat on standard
     // error once the terminal is back to normal ("" when none was shown).
     const std::string& lastErrorReport() const { return lastErrorReport_; }
+    // The notes about files, in the order left: one from an error report
+    // that concerns a file, and any the game leaves itself.
+    void leaveFileNote(FileNote note) { fileNotes_.push_back(std::move(note)); }
+    const std::vector<FileNote>& fileNotes() const { return fileNotes_; }
 
   private:
     // Brings the console to the display: the one place the screen is shown.
@@ -65,6 +79,7 @@ class Machine : public KeySource, public Idler {
 
   private:
     std::string lastErrorReport_;
+    std::vector<FileNote> fileNotes_;
 };
 
 // Runs one step of a trapped sequence: while the error trap is on, an error

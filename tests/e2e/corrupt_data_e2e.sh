@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A data file with a wrong marker line: after the sound question the game
-# shows the corrupt-file notice for five seconds and ends normally.
+# shows the corrupt-file notice for five seconds and ends normally, leaving
+# one line on standard error that names the file and its directory.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -23,6 +24,7 @@ check_notice() {
     e2e_wait_for "Do you want the sound on(Y/n)?"
     e2e_keys n
     e2e_wait_for "'VORTEL.DAT' FILE MISSING OR CORRUPT!"
+    [ ! -s "$E2E_DIR/stderr" ] || fail "$term: standard error written over the notice: $(e2e_stderr)"
     local row10 style start elapsed
     row10=$(e2e_screen | sed -n 10p)
     [ "$row10" = "                    'VORTEL.DAT' FILE MISSING OR CORRUPT!" ] ||
@@ -35,7 +37,9 @@ check_notice() {
     [ "$E2E_STATUS" = 0 ] || fail "$term: exit status $E2E_STATUS, not 0"
     [ $elapsed -ge 3 ] || fail "$term: the notice stayed only ${elapsed}s"
     e2e_check_terminal_restored
-    [ ! -s "$E2E_DIR/stderr" ] || fail "$term: unexpected standard error: $(e2e_stderr)"
+    local said
+    said="vortel: VORTEL.DAT: File corrupt (no maze between two \"<*>\" lines, or no room in it for a game) in $(cd "$PLAY" && pwd -P)"
+    [ "$(e2e_stderr)" = "$said" ] || fail "$term: standard error reads '$(e2e_stderr)', not '$said'"
     e2e_tmux kill-server
 }
 

@@ -62,9 +62,12 @@ e2e_cleanup() {
 e2e_copy_data() { cp "$SOURCE_DIR/data/VORTEL.DAT" "$PLAY/VORTEL.DAT"; }
 
 # Starts the game; arguments are extra environment settings for it
-# (LANG=C.UTF-8 is the default locale, TERM the window's own).
+# (LANG=C.UTF-8 is the default locale, TERM the window's own). Its standard
+# error goes to a file, or with E2E_STDERR_ON_SCREEN=1 to the window.
 e2e_start() {
     local settings="LANG=C.UTF-8 LC_ALL=C.UTF-8"
+    local errors="2> $E2E_DIR/stderr"
+    [ "${E2E_STDERR_ON_SCREEN:-0}" = 1 ] && errors=""
     local s
     for s in "$@"; do settings="$settings $(printf '%q' "$s")"; done
     local launch="sh -c 'echo \$\$ > $E2E_DIR/pid; exec $(printf '%q' "$VORTEL")'"
@@ -80,7 +83,7 @@ trap : INT QUIT
 cd $(printf '%q' "$PLAY")
 stty -g > $E2E_DIR/stty.before
 $E2E_LIMITS
-env $settings $launch 2> $E2E_DIR/stderr
+env $settings $launch $errors
 echo \$? > $E2E_DIR/status.tmp
 stty -g > $E2E_DIR/stty.after
 mv $E2E_DIR/status.tmp $E2E_DIR/status

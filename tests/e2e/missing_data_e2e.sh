@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Without VORTEL.DAT the game shows the error report, waits for a key and
 # ends with status 255; the report is repeated on standard error once the
-# terminal is back to normal.
+# terminal is back to normal, with the file and the directory it was
+# looked for in.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -20,5 +21,21 @@ e2e_check_terminal_restored
 grep -q "^File not found in line 0 of module VORTEL   at address [0-9A-F]\{4\}:[0-9A-F]\{4\}$" \
     "$E2E_DIR/stderr" || fail "standard error lacks the report: $(e2e_stderr)"
 grep -q "Hit any key to return to system" "$E2E_DIR/stderr" || fail "no prompt on standard error"
+said="vortel: VORTEL.DAT: File not found in $(cd "$PLAY" && pwd -P)"
+grep -qxF "$said" "$E2E_DIR/stderr" || fail "standard error lacks '$said': $(e2e_stderr)"
 [ -z "$(ls -A "$PLAY")" ] || fail "files left in the play directory: $(ls -A "$PLAY")"
+
+# Written once the terminal is back: on the normal screen, not on the
+# game's alternate screen that vanishes with it.
+e2e_tmux kill-server
+rm -f "$E2E_DIR/status" "$E2E_DIR/pid"
+E2E_STDERR_ON_SCREEN=1 e2e_start
+e2e_wait_for "Hit any key to return to system"
+# Past the report's pause, in which keys are thrown away.
+sleep 1
+e2e_keys q
+e2e_wait_exit
+[ "$E2E_STATUS" = 255 ] || fail "exit status $E2E_STATUS, not 255"
+e2e_check_terminal_restored
+e2e_wait_for "$said"
 echo "PASS"

@@ -20,7 +20,7 @@ lines = sys.stdin.buffer.read().decode("utf-8", "replace").split("\n")
 for row in range(2, 25):
     line = lines[row - 1] if row <= len(lines) else ""
     for column, c in enumerate(line, 1):
-        if c in glyphs and not (c == "*" and line[column - 2:column + 1] == "(*)"):
+        if c in glyphs:
             print(row, column)
             sys.exit()
 ' "$1"
@@ -47,7 +47,7 @@ check_terminal() {
     e2e_expect_at 20 24 "Do you want the sound on(Y/n)? _"
     e2e_expect_style 20 24 "$yellow"
     local block="█" gremlin="☼" players="Ω☺☻" top="╔" bottom="╚"
-    if [ "$form" = ascii ]; then block="#" gremlin="*" players="WoO" top="+" bottom="+"; fi
+    if [ "$form" = ascii ]; then block="#" gremlin="&" players="WoO" top="+" bottom="+"; fi
     e2e_expect_at 5 19 "$block$block"
     e2e_expect_style 5 19 "$white"
     local strip

@@ -261,6 +261,7 @@ TEST(DataFileRun, AMissingFileEndsWithTheReportBeforeAnyTitle) {
         << g.screenRow(row);
     ASSERT_LE(row + 2, 25);
     EXPECT_EQ(g.screenRow(row + 2).substr(0, 31), HIT_ANY_KEY);
+    EXPECT_EQ(g.fileNotes(), "VORTEL.DAT: File not found (missing)\n");
     // Nothing of the title was drawn: only the report is on the screen.
     for (int r = 1; r <= 25; ++r) {
         if (r != row && r != row + 2) {
@@ -312,6 +313,7 @@ TEST(DataFileRun, AFileEndingAfterTheLogoStopsAfterTheSoundQuestion) {
                       "Input past end of file in line 0 of module VORTEL   at address "),
                   std::string::npos)
             << g.machine.lastErrorReport();
+        EXPECT_EQ(g.fileNotes(), "VORTEL.DAT: Input past end of file\n");
     }
 }
 
@@ -325,6 +327,9 @@ TEST(DataFileRun, AMazeWithoutRoomShowsTheCorruptFileScreenInsteadOfHanging) {
     EXPECT_EQ(runVortel(g.machine), 0);
     EXPECT_EQ(g.screenRow(10).substr(19, 39), CORRUPT);
     EXPECT_EQ(g.machine.console.cell(10, 20).foreground, 14);
+    EXPECT_EQ(g.fileNotes(),
+              "VORTEL.DAT: File corrupt (no maze between two \"<*>\" lines, or no room in it for a "
+              "game)\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct EndCase {
     std::int16_t power, score, gremlinsLeft, prizesTaken;
     bool goesOn;
 };
+
+// Printed as its name, in the list of tests and in a failure's report.
+void PrintTo(const EndCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class EndTest : public ::testing::TestWithParam<EndCase> {};
 
@@ -59,6 +65,11 @@ struct WaitCase {
     float seconds;
     double least, most;  // virtual seconds the wait may take
 };
+
+// Printed as its name, in the list of tests and in a failure's report.
+void PrintTo(const WaitCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class WaitSeconds : public ::testing::TestWithParam<WaitCase> {};
 

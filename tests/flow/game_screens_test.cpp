@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,11 @@ struct EndCase {
     std::int16_t powerAfter;
 };
 
+// Printed as its name, in the list of tests and in a failure's report.
+void PrintTo(const EndCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const char* const ENERGY = " YOUR ENERGY HAS RUN OUT.  TRY AGAIN! ";
 const char* const LOSING = "SORRY, YOU'RE LOSING TOO BADLY TO CONTINUE! ";
 const char* const WIN = " YOU WIN!  ALL THE GREMLINS ARE GONE. ";
@@ -377,6 +383,11 @@ struct PlayAgainCase {
     bool again;
     std::size_t keysLeft;
 };
+
+// Printed as its name, in the list of tests and in a failure's report.
+void PrintTo(const PlayAgainCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PlayAgain : public ::testing::TestWithParam<PlayAgainCase> {};
 

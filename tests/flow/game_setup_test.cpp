@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -94,6 +95,11 @@ struct CarryCase {
     std::int16_t score, bestScore, power;
     std::int16_t gremlins, bestAfter, powerAfter;
 };
+
+// Printed as its name, in the list of tests and in a failure's report.
+void PrintTo(const CarryCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SetUpCarry : public ::testing::TestWithParam<CarryCase> {};
 
@@ -274,6 +280,11 @@ struct SeedCase {
     int hour, minute, second, hundredths;
     double seconds;  // as the time text shows them
 };
+
+// Printed as its name, in the list of tests and in a failure's report.
+void PrintTo(const SeedCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SetUpSeed : public ::testing::TestWithParam<SeedCase> {};
 

@@ -223,6 +223,7 @@ TEST_F(ProgramRun, RecordThatCannotBeWrittenEndsWithTheReportAndKeepsTheOldOne) 
         g.machine.lastErrorReport().find("Disk full in line 0 of module VORTEL   at address "),
         std::string::npos)
         << g.machine.lastErrorReport();
+    EXPECT_EQ(g.fileNotes(), "VORTEL.TOP: Disk full\n");
     EXPECT_TRUE(player.readies.empty()) << "the game never got to its Enter prompt";
     EXPECT_EQ(g.sim.files[TOP], old);
 }
@@ -234,6 +235,7 @@ TEST_F(ProgramRun, EscAtTheSoundQuestionEndsBeforeTheMazeIsRead) {
     g.sim.files["VORTEL.DAT"] = data;
     ScriptedPlayer player(g, test::ESC_KEY, {});
     EXPECT_EQ(runVortel(g.machine), 0);
+    EXPECT_EQ(g.fileNotes(), "") << "a normal end has nothing to add";
     ASSERT_EQ(player.titles.size(), 1U);
     for (int r = 1; r <= 25; ++r) {
         EXPECT_EQ(g.screenRow(r), player.titles[0].rows[static_cast<std::size_t>(r - 1)]) << r;
@@ -250,6 +252,7 @@ TEST_F(ProgramRun, BadMarkerLineShowsTheCorruptFileScreenAfterTheAnswer) {
     EXPECT_TRUE(player.readies.empty());
     EXPECT_EQ(textAt(g.machine.console, 10, 20, 39), " 'VORTEL.DAT' FILE MISSING OR CORRUPT! ");
     EXPECT_GT(g.sim.now() - player.titles[0].at, 5.0);
+    EXPECT_NE(g.fileNotes().find("VORTEL.DAT: File corrupt"), std::string::npos) << g.fileNotes();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "flow/data_file.h"
@@ -126,6 +127,11 @@ struct AnswerCase {
     bool goesOn;
     std::int16_t soundOn;
 };
+
+// Printed as its name, in the list of tests and in a failure's report.
+void PrintTo(const AnswerCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SoundQuestion : public TitleScreen, public ::testing::WithParamInterface<AnswerCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "support/sim_game.h"
@@ -19,6 +20,11 @@ struct ReadCase {
     std::optional<std::string> file;  // nullopt: no file at all
     std::int16_t expected;            // topScore starts at 77
 };
+
+// Printed as its name, in the list of tests and in a failure's report.
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ReadTopScore : public ::testing::TestWithParam<ReadCase> {};
 

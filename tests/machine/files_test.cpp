@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "machine/machine.h"
@@ -198,6 +199,16 @@ std::optional<ErrorCode> errorOf(const std::function<void()>& step) {
     return std::nullopt;
 }
 
+// The code and the file named by the error a step raises.
+std::optional<std::pair<ErrorCode, std::string>> failureOf(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const RuntimeError& error) {
+        return std::pair{error.code(), error.fileName()};
+    }
+    return std::nullopt;
+}
+
 class FileErrors : public ::testing::Test {
   protected:
     SimPlatform sim;
@@ -277,6 +288,43 @@ TEST_F(FileErrors, EveryReadPastTheEndFailsAgain) {
         EXPECT_EQ(errorOf([&] { files.readField(1); }), ErrorCode::InputPastEndOfFile);
         EXPECT_EQ(errorOf([&] { files.readIntField(1); }), ErrorCode::InputPastEndOfFile);
         EXPECT_EQ(errorOf([&] { files.readLine(1); }), ErrorCode::InputPastEndOfFile);
+    }
+}
+
+TEST_F(FileErrors, AnErrorOfAFileNamesIt) {
+    sim.files["SHORT"] = "40000";
+    sim.failOpen("LOCKED", ErrorCode::PermissionDenied);
+    sim.failWritesAfter("FULL", 0, ErrorCode::DiskFull);
+    files.openFile("SHORT", 1, FileMode::Read);
+    files.openFile("OUT", 2, FileMode::Write);
+    files.openFile("FULL", 3, FileMode::Write);
+    using Failure = std::pair<ErrorCode, std::string>;
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        Failure failure;
+    } cases[] = {
+        {"missing",
+         [&] { files.openFile("MISSING", 9, FileMode::Read); },
+         {ErrorCode::FileNotFound, "MISSING"}},
+        {"refused",
+         [&] { files.openFile("LOCKED", 9, FileMode::Write); },
+         {ErrorCode::PermissionDenied, "LOCKED"}},
+        {"bad number",
+         [&] { files.openFile("IN", 0, FileMode::Read); },
+         {ErrorCode::BadFileNameOrNumber, "IN"}},
+        {"already open",
+         [&] { files.openFile("IN", 1, FileMode::Read); },
+         {ErrorCode::FileAlreadyOpen, "IN"}},
+        {"overflow", [&] { files.readIntField(1); }, {ErrorCode::Overflow, "SHORT"}},
+        {"past the end", [&] { files.readLine(1); }, {ErrorCode::InputPastEndOfFile, "SHORT"}},
+        {"wrong mode", [&] { files.readField(2); }, {ErrorCode::BadFileMode, "OUT"}},
+        {"short write", [&] { files.fileWriteText(3, "x"); }, {ErrorCode::DiskFull, "FULL"}},
+        // No file behind the number: the error concerns none.
+        {"not open", [&] { files.readLine(7); }, {ErrorCode::BadFileNameOrNumber, ""}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(failureOf(c.step), std::optional<Failure>(c.failure)) << c.what;
     }
 }
 
@@ -385,7 +433,8 @@ TEST(FileCommit, AFailedCommitIsRaisedOnceAndTheOtherFilesStillClose) {
     files.openFile("GOOD", 2, FileMode::Write);
     files.fileWriteText(1, "lost");
     files.fileWriteText(2, "kept");
-    EXPECT_EQ(errorOf([&] { files.closeAllFiles(); }), ErrorCode::PermissionDenied);
+    EXPECT_EQ(failureOf([&] { files.closeAllFiles(); }),
+              std::pair(ErrorCode::PermissionDenied, std::string("BAD")));
     EXPECT_EQ(sim.files["GOOD"], "kept");
     EXPECT_EQ(sim.files.count("BAD"), 0U);
     EXPECT_EQ(errorOf([&] { files.closeAllFiles(); }), std::nullopt);

@@ -38,6 +38,15 @@ struct SimGame {
     }
     // The 80 bytes the screen shows on a row.
     std::string screenRow(int row) const { return machine.console.rowText(row); }
+    // The notes about files left for standard error, one a line, as
+    // "VORTEL.DAT: File not found (missing)".
+    std::string fileNotes() const {
+        std::string text;
+        for (const FileNote& note : machine.fileNotes()) {
+            text += note.fileName + ": " + note.message + (note.missing ? " (missing)" : "") + "\n";
+        }
+        return text;
+    }
 };
 
 }  // namespace vortel::test

@@ -11,10 +11,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
-#include "machine/host/sdl_set_up.h"
+#include "machine/host/sdl_subsystem.h"
 #include "machine/host/tone_renderer.h"
 
 namespace vortel {
@@ -113,10 +114,7 @@ class DeviceOutput final : public AudioOutput {
             // Returns once the device's thread has stopped calling back.
             SDL_CloseAudioDevice(device_);
         }
-        if (initialised_) {
-            std::lock_guard sdl(sdlSetUpLock());
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
+        sound_.reset();
     }
 
     void scheduleTone(int frequency, double start, double end) override {
@@ -145,22 +143,15 @@ class DeviceOutput final : public AudioOutput {
   private:
     void openDevice() {
         QuietStandardError quiet;
-        {
-            // Only the sound's part of SDL: a window may use the rest.
-            std::lock_guard sdl(sdlSetUpLock());
-            // Without this SDL turns Ctrl+C into an event nobody reads.
-            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-            SDL_LogSetOutputFunction(&discardLog, nullptr);
-            initialised_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-            if (initialised_ && startDevice()) {
-                SDL_PauseAudioDevice(device_, 0);
-            } else if (initialised_) {
-                SDL_QuitSubSystem(SDL_INIT_AUDIO);
-                initialised_ = false;
-            }
-            // What SDL keeps for this thread (its last error) goes with it.
-            SDL_TLSCleanup();
+        SDL_LogSetOutputFunction(&discardLog, nullptr);
+        sound_ = std::make_unique<SdlSubsystem>(SDL_INIT_AUDIO);
+        if (sound_->started() && startDevice()) {
+            SDL_PauseAudioDevice(device_, 0);
+        } else {
+            sound_.reset();
         }
+        // What SDL keeps for this thread (its error text) goes with it.
+        SDL_TLSCleanup();
         {
             std::lock_guard lock(mutex_);
             opened_ = true;
@@ -231,7 +222,7 @@ class DeviceOutput final : public AudioOutput {
     // Set by the opening thread before `opened_`, read after it.
     SDL_AudioDeviceID device_ = 0;
     int rate_ = 0;
-    bool initialised_ = false;
+    std::unique_ptr<SdlSubsystem> sound_;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable openedCondition_;

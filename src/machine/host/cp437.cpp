@@ -44,9 +44,9 @@ constexpr std::array<char32_t, 256> GLYPHS = {
 
 // One printable ASCII character per byte, chosen to keep the board
 // readable: walls | - +, ghost and blocks #, dot ., player o O W,
-// gremlin *, red gremlin $.
+// gremlin &, red gremlin $ (the star box "(*)" keeps its own *).
 constexpr char ASCII_FORMS[] =
-    " oOv***.#o#mfdd*><|!P$_|^v><L-^v"   // 0..31
+    " oOv***.#o#mfdd&><|!P$_|^v><L-^v"   // 0..31
     " !\"#$%&'()*+,-./0123456789:;<=>?"  // 32..63
     "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"  // 64..95
     "`abcdefghijklmnopqrstuvwxyz{|}~^"   // 96..127

@@ -42,7 +42,11 @@ std::string baseNameOf(const std::string& path) {
 // The temporary files of `target` (".NAME.XXXXXX" beside it) that a writer
 // killed part-way left behind, once they are too old to be anyone's.
 void removeStaleTemporaries(const std::string& target) {
-    const std::string prefix = "." + baseNameOf(target) + ".";
+    // Appended piece by piece: GCC 12 at -O3 takes "." + name for an
+    // overlapping copy (-Wrestrict).
+    std::string prefix(1, '.');
+    prefix += baseNameOf(target);
+    prefix += '.';
     DIR* directory = opendir(directoryOf(target).c_str());
     if (directory == nullptr) {
         return;

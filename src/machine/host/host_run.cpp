@@ -5,6 +5,7 @@
 #include <string>
 
 #include "machine/host/audio_output.h"
+#include "machine/host/host_messages.h"
 #include "machine/host/host_platform.h"
 #include "machine/host/host_signals.h"
 #include "machine/machine.h"
@@ -14,8 +15,6 @@ namespace vortel {
 namespace {
 
 constexpr int FAILURE_STATUS = 1;
-// The status after the error report, whose lines are repeated at the end.
-constexpr int ERROR_REPORT_STATUS = 255;
 constexpr int SIGNAL_STATUS_BASE = 128;
 
 }  // namespace
@@ -33,9 +32,7 @@ int runOnHost(HostProgram program, const FrontEndOpener& open) {
         Machine machine(platform);
         try {
             status = program(machine);
-            if (status == ERROR_REPORT_STATUS) {
-                farewell = machine.lastErrorReport();
-            }
+            farewell = farewellText(machine);
         } catch (const HostSignal& caught) {
             status = SIGNAL_STATUS_BASE + caught.signal;
         } catch (const HostClosed&) {

@@ -129,33 +129,30 @@ TEST(AudioOutput, PlaysTheTimelineThroughSdlsDiskDriver) {
     }
 }
 
-TEST(AudioOutput, TheDeviceRestsWhileNoToneIsDueAndResumesWithinABlock) {
+TEST(AudioOutput, TheDeviceRestsWhileNoToneIsDueAndResumesForTheNextOne) {
     const auto file = std::filesystem::temp_directory_path() /
                       ("vortel-rest-" + std::to_string(::getpid()) + ".raw");
     AudioDriver driver("disk", file.string());
     auto output = AudioOutput::open();
     ASSERT_TRUE(output->audible());
     const int rate = output->sampleRate();
-    const std::size_t block = 240 * sizeof(float);  // at most, at 48 kHz
-    // The disk driver writes a block every 5 ms while the device runs.
+    const std::size_t block = 240 * static_cast<std::size_t>(rate) / 48000;  // 5 ms
+    // 0.3 s of nothing to play, a 0.1 s tone, 0.2 s of nothing again. The
+    // disk driver writes a block every 5 ms while the device runs, so a
+    // device that rendered the silence would write 0.6 s of samples. (The
+    // file is only read once closed: the driver's writes are buffered.)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto rested = std::filesystem::file_size(file);
-    EXPECT_LE(rested, 2 * block * static_cast<std::size_t>(rate) / 48000);
     const double t0 = hostMonotonicSeconds();
     output->scheduleTone(1000, t0, t0 + 0.1);
     sleepUntil(t0 + 0.3);
-    // Sounded, and the device rests again after the tone.
-    const auto played = std::filesystem::file_size(file);
-    EXPECT_GT(played, rested + static_cast<std::uintmax_t>(0.1 * rate) * sizeof(float));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_LE(std::filesystem::file_size(file), played + 2 * block);
     output.reset();
     const auto samples = readSamples(file);
     std::filesystem::remove(file);
     const auto stretches = soundingStretches(samples, static_cast<std::size_t>(rate) / 100);
     ASSERT_EQ(stretches.size(), 1U);
-    // The tone starts within a block of the first samples after the rest.
-    EXPECT_LE(stretches[0].first - rested / sizeof(float), static_cast<std::size_t>(rate) / 200);
+    // A block or two at each side of the tone, not the rests themselves.
+    EXPECT_LE(stretches[0].first, 3 * block);
+    EXPECT_LE(samples.size() - stretches[0].second, 3 * block);
     EXPECT_NEAR(static_cast<double>(stretches[0].second - stretches[0].first) / rate, 0.1, 0.002);
 }
 

@@ -70,11 +70,19 @@ TEST(Cp437, AsciiFormsArePrintableAndKeepTheBoardReadable) {
         char form;
     } cases[] = {
         {186, '|'}, {205, '-'}, {201, '+'}, {187, '+'}, {188, '+'}, {200, '+'}, {206, '+'},
-        {176, '#'}, {219, '#'}, {249, '.'}, {1, 'o'},   {2, 'O'},   {234, 'W'}, {15, '*'},
+        {176, '#'}, {219, '#'}, {249, '.'}, {1, 'o'},   {2, 'O'},   {234, 'W'}, {15, '&'},
         {21, '$'},  {0, ' '},   {255, ' '}, {130, 'e'}, {27, '<'},  {26, '>'},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cp437AsciiForm(static_cast<std::uint8_t>(c.byte)), c.form) << "byte " << c.byte;
+    }
+    // What can stand on the board must stay apart: blank, dot, prize, the
+    // three faces, gremlin, red gremlin, ghost, and the star box's '*'.
+    const int boardBytes[] = {32, 249, 64, 1, 2, 234, 15, 21, 176, '*'};
+    std::set<char> forms;
+    for (int byte : boardBytes) {
+        EXPECT_TRUE(forms.insert(cp437AsciiForm(static_cast<std::uint8_t>(byte))).second)
+            << "byte " << byte << " looks like another thing on the board";
     }
 }
 

@@ -7,12 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <stdexcept>
 
 #include "machine/host/host_run.h"
 #include "machine/host/host_signals.h"
-#include "machine/host/sdl_set_up.h"
+#include "machine/host/sdl_subsystem.h"
 #include "machine/host/window/pc_font.h"
 #include "machine/platform.h"
 
@@ -141,21 +140,10 @@ void setIcon(SDL_Window* window) {
 }  // namespace
 
 WindowOpening openWindowFrontEnd() {
-    // The sound may be starting its part of SDL on its own thread.
-    std::lock_guard sdl(sdlSetUpLock());
-    // The host's SignalWatch handles the ending signals; SDL must not
-    // turn them into a quit event of its own.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // A game in a window among others: the desktop keeps composing it.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // The software renderer's pixels go straight to the display, not
-    // through an OpenGL texture that the processor would draw again.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     WindowOpening opening;
+    std::string systems;
     if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
-        const std::string systems = windowSystems();
+        systems = windowSystems();
         if (systems.empty()) {
             opening.problem = std::string(
                                   "no window can be opened: there is no display "
@@ -163,13 +151,24 @@ WindowOpening openWindowFrontEnd() {
                               TERMINAL_ADVICE;
             return opening;
         }
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, systems.c_str());
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    auto video = std::make_unique<SdlSubsystem>(
+        SDL_INIT_VIDEO, SdlSubsystem::Hints{
+                            {SDL_HINT_VIDEODRIVER,
+                             systems.empty() ? SDL_GetHint(SDL_HINT_VIDEODRIVER) : systems.c_str()},
+                            {SDL_HINT_RENDER_SCALE_QUALITY, "nearest"},
+                            {SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1"},
+                            // A game in a window among others: the desktop keeps composing it.
+                            {SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0"},
+                            // The software renderer's pixels go straight to the display, not
+                            // through an OpenGL texture that the processor would draw again.
+                            {SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"},
+                        });
+    if (!video->started()) {
         const char* display = std::getenv("DISPLAY");
         opening.problem = std::string("no window can be opened on the display ") +
                           (display != nullptr ? display : "of the session") +
-                          " (SDL: " + SDL_GetError() + ")" + TERMINAL_ADVICE;
+                          " (SDL: " + video->problem() + ")" + TERMINAL_ADVICE;
         return opening;
     }
     int scale = 1;
@@ -181,7 +180,6 @@ WindowOpening openWindowFrontEnd() {
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
         opening.problem = openingProblem("SDL made none");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return opening;
     }
     SDL_Renderer* renderer = createRenderer(window);
@@ -195,15 +193,19 @@ WindowOpening openWindowFrontEnd() {
             SDL_DestroyRenderer(renderer);
         }
         SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return opening;
     }
-    opening.frontEnd.reset(new WindowFrontEnd(window, renderer, texture));
+    opening.frontEnd.reset(new WindowFrontEnd(std::move(video), window, renderer, texture));
     return opening;
 }
 
-WindowFrontEnd::WindowFrontEnd(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
-    : window_(window), renderer_(renderer), texture_(texture), start_(Clock::now()) {
+WindowFrontEnd::WindowFrontEnd(std::unique_ptr<SdlSubsystem> video, SDL_Window* window,
+                               SDL_Renderer* renderer, SDL_Texture* texture)
+    : video_(std::move(video)),
+      window_(window),
+      renderer_(renderer),
+      texture_(texture),
+      start_(Clock::now()) {
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     if (SDL_RendererInfo info; SDL_GetRendererInfo(renderer_, &info) == 0) {
         keepsFrame_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -226,11 +228,10 @@ WindowFrontEnd::WindowFrontEnd(SDL_Window* window, SDL_Renderer* renderer, SDL_T
 }
 
 WindowFrontEnd::~WindowFrontEnd() {
-    std::lock_guard sdl(sdlSetUpLock());
     SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // video_ stops SDL's video after these.
 }
 
 double WindowFrontEnd::secondsSinceStart() const {

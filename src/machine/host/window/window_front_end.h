@@ -13,6 +13,7 @@
 #include <string>
 
 #include "machine/host/front_end.h"
+#include "machine/host/sdl_subsystem.h"
 #include "machine/host/window/text_mode_picture.h"
 #include "machine/host/window/window_keys.h"
 
@@ -55,7 +56,8 @@ class WindowFrontEnd : public FrontEnd {
   private:
     using Clock = std::chrono::steady_clock;
     friend WindowOpening openWindowFrontEnd();
-    WindowFrontEnd(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture);
+    WindowFrontEnd(std::unique_ptr<SdlSubsystem> video, SDL_Window* window, SDL_Renderer* renderer,
+                   SDL_Texture* texture);
 
     double secondsSinceStart() const;
     // Takes every event SDL has into the keys and the window's state.
@@ -71,6 +73,8 @@ class WindowFrontEnd : public FrontEnd {
     void placePicture();
     void waitForDisplay(double seconds);
 
+    // SDL's video, for as long as the window lives.
+    std::unique_ptr<SdlSubsystem> video_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_;

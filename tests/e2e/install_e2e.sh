@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The game installed under DESTDIR as a Debian game is laid out: the command
+# in games/, the program in lib/games/vortel, the maze, the manual (readable
+# with and without UTF-8) and the menu entry. The staged command, started
+# in tmux from an empty directory with a fresh HOME, plays in
+# ~/.local/share/vortel and keeps the record there; started beside a maze of
+# one's own, it plays that one, there.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+build=$(dirname "$VORTEL")
+[ -f "$build/cmake_install.cmake" ] || fail "no install script in $build"
+cache() { sed -n "s|^$1:[A-Z]*=||p" "$build/CMakeCache.txt"; }
+prefix=$(cache CMAKE_INSTALL_PREFIX)
+# Relative places, as the defaults are.
+games=$(cache VORTEL_INSTALL_GAMESDIR)
+programs=$(cache VORTEL_INSTALL_PROGRAMDIR)
+data=$(cache VORTEL_INSTALL_DATADIR)
+# GNUInstallDirs keeps these empty in the cache until they are set.
+share=$(cache CMAKE_INSTALL_DATAROOTDIR)
+share=${share:-share}
+man=$(cache CMAKE_INSTALL_MANDIR)
+man=${man:-$share/man}
+
+stage=$E2E_DIR/stage
+DESTDIR=$stage cmake --install "$build" > "$E2E_DIR/install.log" ||
+    fail "the install failed: $(cat "$E2E_DIR/install.log")"
+root=$stage$prefix
+for file in "$games/vortel" "$programs/vortel" "$data/VORTEL.DAT" "$man/man6/vortel.6" \
+    "$share/applications/vortel.desktop" "$games/vortel-window" "$programs/vortel-window" \
+    "$share/applications/vortel-window.desktop"; do
+    [ -f "$root/$file" ] || fail "not installed: $prefix/$file (installed: $(cd "$stage" && find . -type f))"
+done
+for program in "$games/vortel" "$programs/vortel" "$games/vortel-window" "$programs/vortel-window"; do
+    [ -x "$root/$program" ] || fail "$prefix/$program is not executable"
+done
+cmp -s "$root/$data/VORTEL.DAT" "$SOURCE_DIR/data/VORTEL.DAT" || fail "the installed maze differs"
+[ "$(find "$stage" -type f | wc -l)" = 8 ] || fail "other files installed: $(find "$stage" -type f)"
+
+# The menu entry opens a terminal on the installed command.
+entry=$root/$share/applications/vortel.desktop
+grep -qx "Terminal=true" "$entry" || fail "the menu entry does not ask for a terminal"
+grep -qx "Categories=Game;ArcadeGame;" "$entry" || fail "the menu entry's categories"
+grep -qx "Exec=$prefix/$games/vortel" "$entry" || fail "the menu entry runs $(grep ^Exec "$entry")"
+# The window's entry opens none, on its own command.
+window_entry=$root/$share/applications/vortel-window.desktop
+grep -qx "Terminal=false" "$window_entry" || fail "the window's menu entry asks for a terminal"
+grep -qx "Exec=$prefix/$games/vortel-window" "$window_entry" ||
+    fail "the window's menu entry runs $(grep ^Exec "$window_entry")"
+if command -v desktop-file-validate > /dev/null; then
+    desktop-file-validate "$entry" "$window_entry" || fail "a menu entry is not valid"
+fi
+
+# The manual names the installed paths and reads without warnings, in
+# plain ASCII where the locale has no UTF-8.
+page=$root/$man/man6/vortel.6
+if grep -n "@[A-Z_]*@" "$page"; then fail "placeholders left in the manual"; fi
+for locale in C C.UTF-8; do
+    LANG=$locale LC_ALL=$locale MANWIDTH=80 man --warnings -l "$page" > "$E2E_DIR/man.txt" \
+        2> "$E2E_DIR/man.err" || fail "man failed under $locale: $(cat "$E2E_DIR/man.err")"
+    [ ! -s "$E2E_DIR/man.err" ] || fail "man warns under $locale: $(cat "$E2E_DIR/man.err")"
+    grep -qF "$prefix/$data/VORTEL.DAT" "$E2E_DIR/man.txt" || fail "the manual lacks the maze's path"
+    grep -qF "$prefix/$programs/vortel" "$E2E_DIR/man.txt" || fail "the manual lacks the program's path"
+done
+if LC_ALL=C grep -q '[^ -~]' "$E2E_DIR/man.txt"; then :; else
+    fail "the UTF-8 manual shows no glyph"
+fi
+LANG=C LC_ALL=C MANWIDTH=80 man -l "$page" 2> /dev/null > "$E2E_DIR/man.txt"
+if LC_ALL=C grep -n '[^ -~]' "$E2E_DIR/man.txt"; then fail "the ASCII manual holds other bytes"; fi
+grep -q "Gremlins (&)" "$E2E_DIR/man.txt" || fail "the ASCII manual's gremlin is not the game's &"
+
+# From an empty directory: the player's own directory, made and played in.
+home=$E2E_DIR/home
+mkdir "$home"
+VORTEL=$root/$games/vortel
+e2e_start HOME="$home" XDG_DATA_HOME=
+e2e_wait_for "Do you want the sound on(Y/n)?"
+e2e_keys n
+e2e_wait_for "<< Press <ENTER> when ready >>"
+e2e_keys Enter
+e2e_wait_for "[ 0.250]"
+e2e_keys Escape
+e2e_wait_for "GAME CANCELED BY PLAYER!"
+e2e_wait_for "Play again(Y/N)?"
+# The next game's ready screen saves the record of the cancelled one.
+e2e_keys y
+e2e_wait_for "<< Press <ENTER> when ready >>"
+e2e_keys Escape
+e2e_wait_exit
+[ "$E2E_STATUS" = 0 ] || fail "exit status $E2E_STATUS, not 0: $(e2e_stderr)"
+e2e_check_terminal_restored
+[ ! -s "$E2E_DIR/stderr" ] || fail "unexpected standard error: $(e2e_stderr)"
+own=$home/.local/share/vortel
+[ -s "$own/VORTEL.TOP" ] || fail "no record in $own: $(ls -A "$own")"
+cmp -s "$own/VORTEL.DAT" "$SOURCE_DIR/data/VORTEL.DAT" || fail "the maze was not copied whole"
+[ -z "$(ls -A "$PLAY")" ] || fail "files left where it was started: $(ls -A "$PLAY")"
+e2e_tmux kill-server
+
+# Beside a maze of one's own: that maze, played where it is.
+rm -f "$E2E_DIR/status" "$E2E_DIR/pid"
+python3 - "$SOURCE_DIR/data/VORTEL.DAT" "$PLAY/VORTEL.DAT" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+assert b"mind the gremlins!" in data
+open(sys.argv[2], "wb").write(data.replace(b"mind the gremlins!", b"MIND THE GREMLINS!"))
+PY
+e2e_start HOME="$home" XDG_DATA_HOME=
+e2e_wait_for "Eat dots, grab prizes, and MIND THE GREMLINS!"
+e2e_keys n
+e2e_wait_for "<< Press <ENTER> when ready >>"
+e2e_keys Enter
+e2e_wait_for "[ 0.250]"
+e2e_keys Escape
+e2e_wait_for "Play again(Y/N)?"
+e2e_keys y
+e2e_wait_for "<< Press <ENTER> when ready >>"
+e2e_keys Escape
+e2e_wait_exit
+[ "$E2E_STATUS" = 0 ] || fail "exit status $E2E_STATUS, not 0: $(e2e_stderr)"
+[ -s "$PLAY/VORTEL.TOP" ] || fail "no record beside the maze of one's own"
+grep -q "MIND THE GREMLINS!" "$own/VORTEL.DAT" && fail "the player's directory got the other maze"
+
+# The window's command plays in the same places: from an empty directory it
+# makes the player's own and starts the window program there, which without
+# a display says so.
+window_home=$E2E_DIR/window-home
+mkdir "$window_home" "$E2E_DIR/empty"
+status=0
+(cd "$E2E_DIR/empty" && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$window_home" XDG_DATA_HOME= \
+    "$root/$games/vortel-window" 2> "$E2E_DIR/window.err") || status=$?
+[ "$status" = 1 ] || fail "the window's command without a display ended with $status, not 1"
+grep -q "vortel plays the game in a terminal" "$E2E_DIR/window.err" ||
+    fail "the window's command says: $(cat "$E2E_DIR/window.err")"
+cmp -s "$window_home/.local/share/vortel/VORTEL.DAT" "$SOURCE_DIR/data/VORTEL.DAT" ||
+    fail "the window's command did not set up the player's own directory"
+echo "PASS"

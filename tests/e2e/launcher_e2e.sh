@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The `vortel` command in front of the program, filled in as the install
+# fills it, over a stand-in program that notes where it ran: a directory
+# with its own VORTEL.DAT plays there; anywhere else the player's own
+# directory is made, given the installed maze once and never again, and
+# played in; the status comes back; paths of any shape are safe; a
+# directory that cannot be made is an error on standard error; the files
+# beside the command are used before the installed paths.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+T=$E2E_DIR/launcher
+# An installed tree: the command in bin/, the program and the maze in lib/.
+# Arguments: the tree, the paths the command was installed with.
+install_tree() {
+    mkdir -p "$1/bin" "$1/lib"
+    printf 'the installed maze\r\n' > "$1/lib/VORTEL.DAT"
+    cat > "$1/lib/program" <<'SH'
+#!/bin/sh
+# Notes its directory, itself and its arguments; ends with the status or
+# the signal asked for.
+{ pwd; echo "$0"; for a in "$@"; do printf '[%s]\n' "$a"; done; } > "$RAN"
+[ -z "${SIGNAL:-}" ] || kill -s "$SIGNAL" $$
+exit "${STATUS:-0}"
+SH
+    chmod +x "$1/lib/program"
+    sed -e "s|@VORTEL_PROGRAM@|$2/lib/program|" -e "s|@VORTEL_DATA_FILE@|$2/lib/VORTEL.DAT|" \
+        -e "s|@VORTEL_PROGRAM_FROM_HERE@|../lib/program|" \
+        -e "s|@VORTEL_DATA_FILE_FROM_HERE@|../lib/VORTEL.DAT|" \
+        -e "s|@VORTEL_COMMAND@|vortel|" "$SOURCE_DIR/dist/vortel.in" > "$1/bin/vortel"
+    chmod +x "$1/bin/vortel"
+    if grep -q "@VORTEL_" "$1/bin/vortel"; then
+        fail "a placeholder is left: $(grep @VORTEL_ "$1/bin/vortel")"
+    fi
+}
+install_tree "$T" "$T"
+export RAN=$T/ran
+
+# Runs the launcher from directory $1 with the environment settings after
+# it; sets STATUS_SEEN, OUT and ERR.
+launch() {
+    local from=$1
+    shift
+    rm -f "$RAN"
+    set +e
+    (cd "$from" && env "$@" "${LAUNCHER:-$T/bin/vortel}" "one arg" '$(two)') > "$T/out" 2> "$T/err"
+    STATUS_SEEN=$?
+    set -e
+    OUT=$(cat "$T/out")
+    ERR=$(cat "$T/err")
+}
+ran_in() { head -n 1 "$RAN"; }
+
+# A maze of one's own: played where it is, arguments and status passed on.
+mkdir "$T/own"
+echo "my maze" > "$T/own/VORTEL.DAT"
+launch "$T/own" HOME="$T/home" STATUS=7
+[ "$STATUS_SEEN" = 7 ] || fail "status $STATUS_SEEN, not the program's 7"
+[ "$(ran_in)" = "$T/own" ] || fail "ran in $(ran_in), not beside its own maze"
+[ "$(sed -n '3,$p' "$RAN")" = $'[one arg]\n[$(two)]' ] || fail "arguments: $(cat "$RAN")"
+[ -z "$OUT$ERR" ] || fail "the launcher said something: '$OUT' '$ERR'"
+[ ! -e "$T/home" ] || fail "the player's directory was made though not needed"
+
+# Killed by a signal: the same for whoever started the command.
+launch "$T/own" HOME="$T/home" SIGNAL=TERM
+[ "$STATUS_SEEN" = 143 ] || fail "status $STATUS_SEEN after a terminate signal, not 143"
+
+# Anywhere else: the player's own directory, made and given the maze.
+mkdir "$T/empty"
+launch "$T/empty" HOME="$T/home" STATUS=255
+play=$T/home/.local/share/vortel
+[ "$STATUS_SEEN" = 255 ] || fail "status $STATUS_SEEN, not 255"
+[ "$(ran_in)" = "$play" ] || fail "ran in $(ran_in), not in $play"
+cmp -s "$play/VORTEL.DAT" "$T/lib/VORTEL.DAT" || fail "the maze was not copied"
+[ -z "$OUT$ERR" ] || fail "the launcher said something: '$OUT' '$ERR'"
+[ -z "$(ls -A "$T/empty")" ] || fail "files left where it was started: $(ls -A "$T/empty")"
+[ "$(ls -A "$play")" = VORTEL.DAT ] || fail "the play directory holds $(ls -A "$play")"
+
+# A maze already there is the player's: never overwritten.
+echo "edited" > "$play/VORTEL.DAT"
+launch "$T/empty" HOME="$T/home"
+[ "$(cat "$play/VORTEL.DAT")" = edited ] || fail "the player's maze was overwritten"
+rm "$play/VORTEL.DAT"
+ln -s "$T/nowhere" "$play/VORTEL.DAT"
+launch "$T/empty" HOME="$T/home"
+[ -L "$play/VORTEL.DAT" ] && [ ! -e "$T/nowhere" ] || fail "a broken link of the player's was replaced"
+rm "$play/VORTEL.DAT"
+
+# XDG_DATA_HOME when absolute; a relative one is ignored.
+launch "$T/empty" HOME="$T/home" XDG_DATA_HOME="$T/xdg"
+[ "$(ran_in)" = "$T/xdg/vortel" ] || fail "ran in $(ran_in), not under XDG_DATA_HOME"
+launch "$T/empty" HOME="$T/home2" XDG_DATA_HOME=relative
+[ "$(ran_in)" = "$T/home2/.local/share/vortel" ] || fail "a relative XDG_DATA_HOME was used"
+[ ! -e "$T/empty/relative" ] || fail "a relative XDG_DATA_HOME was made"
+
+# Paths of any shape, and a CDPATH that would make cd talk.
+odd=$T/$'-a b\n$(touch pwned)*\'"\\'
+launch "$T/empty" HOME="$odd" CDPATH="$T"
+[ "$STATUS_SEEN" = 0 ] || fail "status $STATUS_SEEN with an odd HOME: $ERR"
+[ -f "$odd/.local/share/vortel/VORTEL.DAT" ] || fail "no maze under the odd HOME"
+[ ! -e "$T/empty/pwned" ] && [ ! -e pwned ] || fail "a path was run as a command"
+[ -z "$OUT$ERR" ] || fail "the launcher said something: '$OUT' '$ERR'"
+launch "$T/empty" HOME=relative CDPATH="$T/empty"
+[ "$(ran_in)" = "$T/empty/relative/.local/share/vortel" ] || fail "ran in $(ran_in)"
+[ -z "$OUT$ERR" ] || fail "the launcher said something: '$OUT' '$ERR'"
+
+# No directory to play in: said on standard error, the program not run.
+touch "$T/file"
+launch "$T/empty" HOME="$T/file"
+[ "$STATUS_SEEN" != 0 ] || fail "a directory that cannot be made ended with status 0"
+[ ! -e "$RAN" ] || fail "the program ran without a directory to play in"
+grep -q "^vortel: cannot create the directory to play in: $T/file/.local/share/vortel$" \
+    "$T/err" || fail "standard error reads '$ERR'"
+[ -z "$OUT" ] || fail "the launcher wrote '$OUT' on standard output"
+launch "$T/empty" -u HOME -u XDG_DATA_HOME
+[ "$STATUS_SEEN" != 0 ] && [ ! -e "$RAN" ] || fail "ran without HOME"
+[ "$ERR" = "vortel: HOME is not set, so there is no directory to play in" ] ||
+    fail "without HOME standard error reads '$ERR'"
+
+# A staged tree runs its own program and copies its own maze, though the
+# paths it was installed with hold others; a copy of the command elsewhere
+# falls back to those paths; so does one started by a relative name.
+install_tree "$T/stage" /nonexistent
+printf 'the staged maze\r\n' > "$T/stage/lib/VORTEL.DAT"
+install_tree "$T/stage2" "$T/stage"
+LAUNCHER=$T/stage2/bin/vortel
+rm "$T/stage2/lib/program" "$T/stage2/lib/VORTEL.DAT"
+launch "$T/empty" HOME="$T/home4"
+[ "$(sed -n 2p "$RAN")" = "$T/stage/lib/program" ] || fail "ran $(sed -n 2p "$RAN"), not the installed path"
+grep -q staged "$T/home4/.local/share/vortel/VORTEL.DAT" || fail "not the installed maze"
+LAUNCHER=$T/stage/bin/vortel
+launch "$T/empty" HOME="$T/home5"
+[ "$(sed -n 2p "$RAN")" = "$T/stage/bin/../lib/program" ] || fail "ran $(sed -n 2p "$RAN"), not the staged one"
+grep -q staged "$T/home5/.local/share/vortel/VORTEL.DAT" || fail "not the staged maze"
+LAUNCHER=./vortel
+launch "$T/stage/bin" HOME="$T/home6"
+[ "$(sed -n 2p "$RAN")" = "$T/stage/bin/../lib/program" ] || fail "ran $(sed -n 2p "$RAN") by a relative name"
+[ "$(ran_in)" = "$T/home6/.local/share/vortel" ] || fail "ran in $(ran_in) by a relative name"
+unset LAUNCHER
+
+# No installed maze to copy: an error, and no half copy left behind.
+mv "$T/lib/VORTEL.DAT" "$T/lib/away"
+launch "$T/empty" HOME="$T/home3"
+[ "$STATUS_SEEN" != 0 ] && [ ! -e "$RAN" ] || fail "ran without a maze"
+grep -q "^vortel: cannot copy $T/lib/VORTEL.DAT into $T/home3/.local/share/vortel$" \
+    "$T/err" || fail "standard error reads '$ERR'"
+[ -z "$(ls -A "$T/home3/.local/share/vortel")" ] || fail "a partial copy was left"
+echo "PASS"
