@@ -43,7 +43,10 @@ std::string windowSystems() {
     std::string systems;
     for (auto [variable, driver] : {std::pair{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}}) {
         if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') {
-            systems += (systems.empty() ? "" : ",") + std::string(driver);
+            if (!systems.empty()) {
+                systems += ',';
+            }
+            systems += driver;
         }
     }
     return systems;
