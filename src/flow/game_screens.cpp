@@ -28,8 +28,10 @@ constexpr int ENTER_PROMPT_COLOUR = WHITE;
 constexpr int ENTER_PROMPT_COLUMN = 26;
 constexpr const char* ENTER_PROMPT = "<< Press <ENTER> when ready >>";
 
-// A keyboard wait sleeps this long between empty polls instead of spinning.
-constexpr double KEY_POLL_IDLE_SECONDS = 0.01;
+// A keyboard wait sleeps between empty polls instead of spinning. The sleep
+// ends at once when a key comes, so this only bounds how seldom an idle
+// screen wakes.
+constexpr double KEY_POLL_IDLE_SECONDS = 1.0;
 
 // The end-of-game screen, yellow on blue throughout.
 constexpr int END_FOREGROUND = YELLOW;

@@ -92,7 +92,8 @@ void Machine::errorReport(const RuntimeError& error) {
     while (!console.pollKey().empty()) {
     }
     while (console.pollKey().empty()) {
-        idle(0.05);
+        // A key ends the sleep at once; the length only bounds the wake-ups.
+        idle(1.0);
     }
     console.writeLine("");
     endProgram(255);
