@@ -48,6 +48,8 @@ std::string character(char value) {
 }
 
 // The next code point of `text`, moving past it; U+FFFD for a broken one.
+// (SDL_iconv_string drops all the text after a stray byte, and with it the
+// keys typed after it.)
 char32_t nextCodePoint(const unsigned char*& text) {
     const unsigned lead = *text++;
     int more = 0;
