@@ -81,110 +81,110 @@ int risingCrossings(const std::vector<float>& s, std::size_t begin, std::size_t 
     return count;
 }
 
-TEST(AudioOutput, PlaysTheTimelineThroughSdlsDiskDriver) {
+// What SDL's disk driver wrote while `play` drove an output over it, read
+// once the device is closed (the driver's writes are buffered).
+struct Recording {
+    std::vector<float> samples;
+    int rate = 0;
+    // The stretches of sound, split at silences over 10 ms.
+    std::vector<std::pair<std::size_t, std::size_t>> stretches;
+    double seconds(std::size_t from, std::size_t to) const {
+        return static_cast<double>(to - from) / rate;
+    }
+};
+
+template <typename Play>
+Recording recordOnDisk(const std::string& name, Play play) {
     const auto file = std::filesystem::temp_directory_path() /
-                      ("vortel-audio-" + std::to_string(::getpid()) + ".raw");
+                      ("vortel-" + name + "-" + std::to_string(::getpid()) + ".raw");
+    Recording recording;
     {
         AudioDriver driver("disk", file.string());
         auto output = AudioOutput::open();
-        ASSERT_TRUE(output->audible());
-        ASSERT_GT(output->sampleRate(), 0);
+        play(*output);
+        recording.rate = output->sampleRate();
+    }  // the device closes with the output
+    recording.samples = readSamples(file);
+    std::filesystem::remove(file);
+    recording.stretches =
+        soundingStretches(recording.samples, static_cast<std::size_t>(recording.rate) / 100);
+    return recording;
+}
+
+TEST(AudioOutput, PlaysTheTimelineThroughSdlsDiskDriver) {
+    const Recording r = recordOnDisk("audio", [](AudioOutput& output) {
+        ASSERT_TRUE(output.audible());
+        ASSERT_GT(output.sampleRate(), 0);
         const double t0 = hostMonotonicSeconds() + 0.05;
-        output->scheduleTone(1000, t0, t0 + 0.2);
-        output->scheduleTone(1500, t0 + 0.2, t0 + 0.4);
-        output->scheduleTone(32767, t0 + 0.4, t0 + 0.5);  // a rest
-        output->scheduleTone(550, t0 + 0.5, t0 + 0.6);
-        output->scheduleTone(800, t0 + 0.6, t0 + 5.0);
+        output.scheduleTone(1000, t0, t0 + 0.2);
+        output.scheduleTone(1500, t0 + 0.2, t0 + 0.4);
+        output.scheduleTone(32767, t0 + 0.4, t0 + 0.5);  // a rest
+        output.scheduleTone(550, t0 + 0.5, t0 + 0.6);
+        output.scheduleTone(800, t0 + 0.6, t0 + 5.0);
         sleepUntil(t0 + 0.65);
-        output->stopTones(t0 + 0.65);  // the last tone is cut short
+        output.stopTones(t0 + 0.65);  // the last tone is cut short
         sleepUntil(t0 + 0.8);
-        const int rate = output->sampleRate();
-        output.reset();  // closes the device
+    });
+    ASSERT_EQ(r.stretches.size(), 2U);
+    // 0.4 s of tones, a rest, then 0.15 s until the stop; each fade adds 0.2 ms.
+    // The device started at the open, so the first tone, 50 ms later on
+    // the timeline, is heard about one 5 ms block after that.
+    EXPECT_NEAR(r.seconds(0, r.stretches[0].first), 0.055, 0.01);
+    EXPECT_NEAR(r.seconds(r.stretches[0].first, r.stretches[0].second), 0.4, 0.01);
+    EXPECT_NEAR(r.seconds(r.stretches[0].second, r.stretches[1].first), 0.1, 0.01);
+    EXPECT_NEAR(r.seconds(r.stretches[1].first, r.stretches[1].second), 0.15, 0.01);
 
-        const auto samples = readSamples(file);
-        std::filesystem::remove(file);
-        const auto stretches = soundingStretches(samples, static_cast<std::size_t>(rate) / 100);
-        ASSERT_EQ(stretches.size(), 2U);
-        const auto seconds = [rate](std::size_t from, std::size_t to) {
-            return static_cast<double>(to - from) / rate;
-        };
-        // 0.4 s of tones, a rest, then 0.15 s until the stop; each fade adds 0.2 ms.
-        // The device started at the open, so the first tone, 50 ms later on
-        // the timeline, is heard about one 5 ms block after that.
-        EXPECT_NEAR(seconds(0, stretches[0].first), 0.055, 0.01);
-        EXPECT_NEAR(seconds(stretches[0].first, stretches[0].second), 0.4, 0.01);
-        EXPECT_NEAR(seconds(stretches[0].second, stretches[1].first), 0.1, 0.01);
-        EXPECT_NEAR(seconds(stretches[1].first, stretches[1].second), 0.15, 0.01);
-
-        // The pitch of each tone, counted over a stretch well inside it.
-        const auto cyclesIn = [&](std::size_t stretch, double from, double length) {
-            const std::size_t begin =
-                stretches[stretch].first + static_cast<std::size_t>(from * rate);
-            return risingCrossings(samples, begin, begin + static_cast<std::size_t>(length * rate));
-        };
-        EXPECT_NEAR(cyclesIn(0, 0.05, 0.1), 100, 1);
-        EXPECT_NEAR(cyclesIn(0, 0.25, 0.1), 150, 1);
-        EXPECT_NEAR(cyclesIn(1, 0.0, 0.1), 55, 1);
-        EXPECT_NEAR(cyclesIn(1, 0.11, 0.03), 24, 1);
-    }
+    // The pitch of each tone, counted over a stretch well inside it.
+    const auto cyclesIn = [&r](std::size_t stretch, double from, double length) {
+        const std::size_t begin =
+            r.stretches[stretch].first + static_cast<std::size_t>(from * r.rate);
+        return risingCrossings(r.samples, begin, begin + static_cast<std::size_t>(length * r.rate));
+    };
+    EXPECT_NEAR(cyclesIn(0, 0.05, 0.1), 100, 1);
+    EXPECT_NEAR(cyclesIn(0, 0.25, 0.1), 150, 1);
+    EXPECT_NEAR(cyclesIn(1, 0.0, 0.1), 55, 1);
+    EXPECT_NEAR(cyclesIn(1, 0.11, 0.03), 24, 1);
 }
 
 TEST(AudioOutput, TheDeviceRestsWhileNoToneIsDueAndResumesForTheNextOne) {
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("vortel-rest-" + std::to_string(::getpid()) + ".raw");
-    AudioDriver driver("disk", file.string());
-    auto output = AudioOutput::open();
-    ASSERT_TRUE(output->audible());
-    const int rate = output->sampleRate();
-    const std::size_t block = 240 * static_cast<std::size_t>(rate) / 48000;  // 5 ms
     // 0.3 s of nothing to play, a 0.1 s tone, 0.2 s of nothing again. The
     // disk driver writes a block every 5 ms while the device runs, so a
-    // device that rendered the silence would write 0.6 s of samples. (The
-    // file is only read once closed: the driver's writes are buffered.)
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const double t0 = hostMonotonicSeconds();
-    output->scheduleTone(1000, t0, t0 + 0.1);
-    sleepUntil(t0 + 0.3);
-    output.reset();
-    const auto samples = readSamples(file);
-    std::filesystem::remove(file);
-    const auto stretches = soundingStretches(samples, static_cast<std::size_t>(rate) / 100);
-    ASSERT_EQ(stretches.size(), 1U);
+    // device that rendered the silence would write 0.6 s of samples.
+    const Recording r = recordOnDisk("rest", [](AudioOutput& output) {
+        ASSERT_TRUE(output.audible());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const double t0 = hostMonotonicSeconds();
+        output.scheduleTone(1000, t0, t0 + 0.1);
+        sleepUntil(t0 + 0.3);
+    });
+    ASSERT_EQ(r.stretches.size(), 1U);
+    const std::size_t block = 240 * static_cast<std::size_t>(r.rate) / 48000;  // 5 ms
     // A block or two at each side of the tone, not the rests themselves.
-    EXPECT_LE(stretches[0].first, 3 * block);
-    EXPECT_LE(samples.size() - stretches[0].second, 3 * block);
-    EXPECT_NEAR(static_cast<double>(stretches[0].second - stretches[0].first) / rate, 0.1, 0.002);
+    EXPECT_LE(r.stretches[0].first, 3 * block);
+    EXPECT_LE(r.samples.size() - r.stretches[0].second, 3 * block);
+    EXPECT_NEAR(r.seconds(r.stretches[0].first, r.stretches[0].second), 0.1, 0.002);
 }
 
 TEST(AudioOutput, ATimelineQueuedBeforeTheDeviceIsReadyIsNotShifted) {
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("vortel-early-" + std::to_string(::getpid()) + ".raw");
-    AudioDriver driver("disk", file.string());
-    const double t0 = hostMonotonicSeconds();
-    auto output = AudioOutput::open();
-    // Scheduled at once, while the device opens: one tone over before it can
-    // be ready, one that starts at the open, one well after it.
-    output->scheduleTone(700, t0 - 0.5, t0 - 0.3);
-    output->scheduleTone(1000, t0, t0 + 0.2);
-    output->scheduleTone(32767, t0 + 0.2, t0 + 0.4);
-    output->scheduleTone(1500, t0 + 0.4, t0 + 0.5);
-    ASSERT_TRUE(output->audible());
-    const double ready = hostMonotonicSeconds() - t0;
-    const int rate = output->sampleRate();
-    sleepUntil(t0 + 0.6);
-    output.reset();
-    const auto samples = readSamples(file);
-    std::filesystem::remove(file);
-    const auto stretches = soundingStretches(samples, static_cast<std::size_t>(rate) / 100);
-    ASSERT_EQ(stretches.size(), 2U);
-    const auto seconds = [rate](std::size_t from, std::size_t to) {
-        return static_cast<double>(to - from) / rate;
-    };
+    double ready = 0;
+    const Recording r = recordOnDisk("early", [&ready](AudioOutput& output) {
+        const double t0 = hostMonotonicSeconds();
+        // Scheduled at once, while the device opens: one tone over before it
+        // can be ready, one that starts at the open, one well after it.
+        output.scheduleTone(700, t0 - 0.5, t0 - 0.3);
+        output.scheduleTone(1000, t0, t0 + 0.2);
+        output.scheduleTone(32767, t0 + 0.2, t0 + 0.4);
+        output.scheduleTone(1500, t0 + 0.4, t0 + 0.5);
+        ASSERT_TRUE(output.audible());
+        ready = hostMonotonicSeconds() - t0;
+        sleepUntil(t0 + 0.6);
+    });
+    ASSERT_EQ(r.stretches.size(), 2U);
     // The first tone is heard from the opening on, the rest where it was.
-    EXPECT_LE(seconds(stretches[0].first, stretches[0].second), 0.2 + 0.001);
-    EXPECT_GE(seconds(stretches[0].first, stretches[0].second), 0.2 - ready - 0.006);
-    EXPECT_NEAR(seconds(stretches[0].second, stretches[1].first), 0.2, 0.002);
-    EXPECT_NEAR(seconds(stretches[1].first, stretches[1].second), 0.1, 0.002);
+    EXPECT_LE(r.seconds(r.stretches[0].first, r.stretches[0].second), 0.2 + 0.001);
+    EXPECT_GE(r.seconds(r.stretches[0].first, r.stretches[0].second), 0.2 - ready - 0.006);
+    EXPECT_NEAR(r.seconds(r.stretches[0].second, r.stretches[1].first), 0.2, 0.002);
+    EXPECT_NEAR(r.seconds(r.stretches[1].first, r.stretches[1].second), 0.1, 0.002);
 }
 
 TEST(AudioOutput, NoDeviceGivesASilentSinkAndSaysNothing) {
