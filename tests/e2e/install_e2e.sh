@@ -69,24 +69,30 @@ LANG=C LC_ALL=C MANWIDTH=80 man -l "$page" 2> /dev/null > "$E2E_DIR/man.txt"
 if LC_ALL=C grep -n '[^ -~]' "$E2E_DIR/man.txt"; then fail "the ASCII manual holds other bytes"; fi
 grep -q "Gremlins (&)" "$E2E_DIR/man.txt" || fail "the ASCII manual's gremlin is not the game's &"
 
+# From the title: sound off, a game started and cancelled, and the next
+# game's ready screen (which saves the record of the cancelled one) left
+# with Esc.
+play_a_cancelled_game() {
+    e2e_keys n
+    e2e_wait_for "<< Press <ENTER> when ready >>"
+    e2e_keys Enter
+    e2e_wait_for "[ 0.250]"
+    e2e_keys Escape
+    e2e_wait_for "GAME CANCELED BY PLAYER!"
+    e2e_wait_for "Play again(Y/N)?"
+    e2e_keys y
+    e2e_wait_for "<< Press <ENTER> when ready >>"
+    e2e_keys Escape
+    e2e_wait_exit
+}
+
 # From an empty directory: the player's own directory, made and played in.
 home=$E2E_DIR/home
 mkdir "$home"
 VORTEL=$root/$games/vortel
 e2e_start HOME="$home" XDG_DATA_HOME=
 e2e_wait_for "Do you want the sound on(Y/n)?"
-e2e_keys n
-e2e_wait_for "<< Press <ENTER> when ready >>"
-e2e_keys Enter
-e2e_wait_for "[ 0.250]"
-e2e_keys Escape
-e2e_wait_for "GAME CANCELED BY PLAYER!"
-e2e_wait_for "Play again(Y/N)?"
-# The next game's ready screen saves the record of the cancelled one.
-e2e_keys y
-e2e_wait_for "<< Press <ENTER> when ready >>"
-e2e_keys Escape
-e2e_wait_exit
+play_a_cancelled_game
 [ "$E2E_STATUS" = 0 ] || fail "exit status $E2E_STATUS, not 0: $(e2e_stderr)"
 e2e_check_terminal_restored
 [ ! -s "$E2E_DIR/stderr" ] || fail "unexpected standard error: $(e2e_stderr)"
@@ -106,16 +112,7 @@ open(sys.argv[2], "wb").write(data.replace(b"mind the gremlins!", b"MIND THE GRE
 PY
 e2e_start HOME="$home" XDG_DATA_HOME=
 e2e_wait_for "Eat dots, grab prizes, and MIND THE GREMLINS!"
-e2e_keys n
-e2e_wait_for "<< Press <ENTER> when ready >>"
-e2e_keys Enter
-e2e_wait_for "[ 0.250]"
-e2e_keys Escape
-e2e_wait_for "Play again(Y/N)?"
-e2e_keys y
-e2e_wait_for "<< Press <ENTER> when ready >>"
-e2e_keys Escape
-e2e_wait_exit
+play_a_cancelled_game
 [ "$E2E_STATUS" = 0 ] || fail "exit status $E2E_STATUS, not 0: $(e2e_stderr)"
 [ -s "$PLAY/VORTEL.TOP" ] || fail "no record beside the maze of one's own"
 grep -q "MIND THE GREMLINS!" "$own/VORTEL.DAT" && fail "the player's directory got the other maze"
