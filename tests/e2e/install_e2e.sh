@@ -26,29 +26,40 @@ stage=$E2E_DIR/stage
 DESTDIR=$stage cmake --install "$build" > "$E2E_DIR/install.log" ||
     fail "the install failed: $(cat "$E2E_DIR/install.log")"
 root=$stage$prefix
-for file in "$games/vortel" "$programs/vortel" "$data/VORTEL.DAT" "$man/man6/vortel.6" \
-    "$share/applications/vortel.desktop" "$games/vortel-window" "$programs/vortel-window" \
-    "$share/applications/vortel-window.desktop"; do
+# The window's program comes along unless the build left it out.
+window=${VORTEL_E2E_WINDOW:-1}
+files=("$games/vortel" "$programs/vortel" "$data/VORTEL.DAT" "$man/man6/vortel.6"
+       "$share/applications/vortel.desktop")
+programs_installed=("$games/vortel" "$programs/vortel")
+if [ "$window" = 1 ]; then
+    files+=("$games/vortel-window" "$programs/vortel-window" "$share/applications/vortel-window.desktop")
+    programs_installed+=("$games/vortel-window" "$programs/vortel-window")
+fi
+for file in "${files[@]}"; do
     [ -f "$root/$file" ] || fail "not installed: $prefix/$file (installed: $(cd "$stage" && find . -type f))"
 done
-for program in "$games/vortel" "$programs/vortel" "$games/vortel-window" "$programs/vortel-window"; do
+for program in "${programs_installed[@]}"; do
     [ -x "$root/$program" ] || fail "$prefix/$program is not executable"
 done
 cmp -s "$root/$data/VORTEL.DAT" "$SOURCE_DIR/data/VORTEL.DAT" || fail "the installed maze differs"
-[ "$(find "$stage" -type f | wc -l)" = 8 ] || fail "other files installed: $(find "$stage" -type f)"
+[ "$(find "$stage" -type f | wc -l)" = "${#files[@]}" ] || fail "other files installed: $(find "$stage" -type f)"
 
 # The menu entry opens a terminal on the installed command.
 entry=$root/$share/applications/vortel.desktop
 grep -qx "Terminal=true" "$entry" || fail "the menu entry does not ask for a terminal"
 grep -qx "Categories=Game;ArcadeGame;" "$entry" || fail "the menu entry's categories"
 grep -qx "Exec=$prefix/$games/vortel" "$entry" || fail "the menu entry runs $(grep ^Exec "$entry")"
+entries=("$entry")
 # The window's entry opens none, on its own command.
-window_entry=$root/$share/applications/vortel-window.desktop
-grep -qx "Terminal=false" "$window_entry" || fail "the window's menu entry asks for a terminal"
-grep -qx "Exec=$prefix/$games/vortel-window" "$window_entry" ||
-    fail "the window's menu entry runs $(grep ^Exec "$window_entry")"
+if [ "$window" = 1 ]; then
+    window_entry=$root/$share/applications/vortel-window.desktop
+    grep -qx "Terminal=false" "$window_entry" || fail "the window's menu entry asks for a terminal"
+    grep -qx "Exec=$prefix/$games/vortel-window" "$window_entry" ||
+        fail "the window's menu entry runs $(grep ^Exec "$window_entry")"
+    entries+=("$window_entry")
+fi
 if command -v desktop-file-validate > /dev/null; then
-    desktop-file-validate "$entry" "$window_entry" || fail "a menu entry is not valid"
+    desktop-file-validate "${entries[@]}" || fail "a menu entry is not valid"
 fi
 
 # The manual names the installed paths and reads without warnings, in
@@ -117,17 +128,19 @@ play_a_cancelled_game
 [ -s "$PLAY/VORTEL.TOP" ] || fail "no record beside the maze of one's own"
 grep -q "MIND THE GREMLINS!" "$own/VORTEL.DAT" && fail "the player's directory got the other maze"
 
-# The window's command plays in the same places: from an empty directory it
-# makes the player's own and starts the window program there, which without
-# a display says so.
-window_home=$E2E_DIR/window-home
-mkdir "$window_home" "$E2E_DIR/empty"
-status=0
-(cd "$E2E_DIR/empty" && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$window_home" XDG_DATA_HOME= \
-    "$root/$games/vortel-window" 2> "$E2E_DIR/window.err") || status=$?
-[ "$status" = 1 ] || fail "the window's command without a display ended with $status, not 1"
-grep -q "vortel plays the game in a terminal" "$E2E_DIR/window.err" ||
-    fail "the window's command says: $(cat "$E2E_DIR/window.err")"
-cmp -s "$window_home/.local/share/vortel/VORTEL.DAT" "$SOURCE_DIR/data/VORTEL.DAT" ||
-    fail "the window's command did not set up the player's own directory"
+if [ "$window" = 1 ]; then
+    # The window's command plays in the same places: from an empty directory it
+    # makes the player's own and starts the window program there, which without
+    # a display says so.
+    window_home=$E2E_DIR/window-home
+    mkdir "$window_home" "$E2E_DIR/empty"
+    status=0
+    (cd "$E2E_DIR/empty" && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$window_home" XDG_DATA_HOME= \
+        "$root/$games/vortel-window" 2> "$E2E_DIR/window.err") || status=$?
+    [ "$status" = 1 ] || fail "the window's command without a display ended with $status, not 1"
+    grep -q "vortel plays the game in a terminal" "$E2E_DIR/window.err" ||
+        fail "the window's command says: $(cat "$E2E_DIR/window.err")"
+    cmp -s "$window_home/.local/share/vortel/VORTEL.DAT" "$SOURCE_DIR/data/VORTEL.DAT" ||
+        fail "the window's command did not set up the player's own directory"
+fi
 echo "PASS"
