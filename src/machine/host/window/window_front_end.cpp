@@ -224,7 +224,8 @@ WindowFrontEnd::WindowFrontEnd(std::unique_ptr<SdlSubsystem> video, SDL_Window* 
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-        displayFd_ = ConnectionNumber(info.info.x11.display);
+        x11Display_ = info.info.x11.display;
+        displayFd_ = ConnectionNumber(x11Display_);
     }
     placePicture();
     picture_.draw(cells_, cursor_, phases_);
@@ -305,12 +306,10 @@ void WindowFrontEnd::sleep(double seconds) {
 }
 
 void WindowFrontEnd::bell() {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    if (x11Display_ != nullptr) {
         // The desktop's own bell, as a terminal window rings it.
-        XBell(info.info.x11.display, 0);
-        XFlush(info.info.x11.display);
+        XBell(x11Display_, 0);
+        XFlush(x11Display_);
     } else {
         SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY);
     }

@@ -17,6 +17,9 @@
 #include "machine/host/window/text_mode_picture.h"
 #include "machine/host/window/window_keys.h"
 
+// Xlib's display, without its header here.
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier): the name is Xlib's
+
 namespace vortel {
 
 class Machine;
@@ -81,6 +84,8 @@ class WindowFrontEnd : public FrontEnd {
     // The display connection's file, to sleep on; -1 where SDL's driver
     // does not have one to give.
     int displayFd_ = -1;
+    // The X display the window is on, for its bell; null on other drivers.
+    ::_XDisplay* x11Display_ = nullptr;  // NOLINT(bugprone-reserved-identifier)
     Clock::time_point start_;
 
     WindowKeys translator_;
