@@ -15,7 +15,6 @@ namespace vortel {
 namespace {
 
 constexpr int FAILURE_STATUS = 1;
-constexpr int SIGNAL_STATUS_BASE = 128;
 
 }  // namespace
 

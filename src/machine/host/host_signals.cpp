@@ -101,7 +101,6 @@ bool SignalWatch::waitForInput(int fd, double seconds) {
 }
 
 int endingSignalOfStatus(int status) {
-    constexpr int SIGNAL_STATUS_BASE = 128;
     const int caught = SignalWatch::endingSignal();
     return caught != 0 && status == SIGNAL_STATUS_BASE + caught ? caught : 0;
 }
@@ -125,7 +124,7 @@ void dieOfSignal(int signal) {
     pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     // Sent to this thread, which has it unblocked, so it kills here and now.
     raise(signal);
-    _exit(128 + signal);
+    _exit(SIGNAL_STATUS_BASE + signal);
 }
 
 }  // namespace vortel

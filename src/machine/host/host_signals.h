@@ -33,6 +33,9 @@ class SignalWatch {
     struct sigaction old_[sizeof(WATCHED) / sizeof(WATCHED[0])]{};
 };
 
+// The exit status after an ending signal n: 128 + n, as shells report it.
+constexpr int SIGNAL_STATUS_BASE = 128;
+
 // The exit status after an ending signal is 128 plus its number: the signal
 // that `status` stands for when that signal was caught, else 0 (a terminal
 // that hung up without a hang-up signal, under nohup, stands for none).
