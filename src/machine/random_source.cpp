@@ -1,7 +1,7 @@
 #include "machine/random_source.h"
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "machine/errors.h"
 
@@ -15,7 +15,10 @@ float RandomSource::nextRandom() {
 }
 
 void RandomSource::reseed(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    // Copied rather than std::bit_cast, which the browser build's library lacks.
+    std::uint64_t bits = 0;
+    static_assert(sizeof(bits) == sizeof(value));
+    std::memcpy(&bits, &value, sizeof(bits));
     const auto middle = static_cast<std::uint32_t>(((bits >> 48) ^ (bits >> 32)) & 0xFFFF);
     x_ = (middle << 8) | (x_ & 0xFF);
 }
