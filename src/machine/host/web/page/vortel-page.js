@@ -50,6 +50,7 @@
     ended: null, // { status, reason } once the program has ended
   };
   window.vortelStats = stats;
+  window.vortelAudioState = () => (audio ? audio.state : "none");
 
   let run = null; // the program's current run
   let audio = null; // the AudioContext, made at the first key
