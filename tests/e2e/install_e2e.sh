@@ -6,7 +6,7 @@
 # ~/.local/share/vortel and keeps the record there; started beside a maze of
 # one's own, it plays that one, there.
 source "$(dirname "$0")/lib.sh"
-e2e_init "$@"
+E2E_NEEDS="tmux python3 man desktop-file-validate" e2e_init "$@"
 
 build=$(dirname "$VORTEL")
 [ -f "$build/cmake_install.cmake" ] || fail "no install script in $build"
@@ -58,9 +58,7 @@ if [ "$window" = 1 ]; then
         fail "the window's menu entry runs $(grep ^Exec "$window_entry")"
     entries+=("$window_entry")
 fi
-if command -v desktop-file-validate > /dev/null; then
-    desktop-file-validate "${entries[@]}" || fail "a menu entry is not valid"
-fi
+desktop-file-validate "${entries[@]}" || fail "a menu entry is not valid"
 
 # The manual names the installed paths and reads without warnings, in
 # plain ASCII where the locale has no UTF-8.

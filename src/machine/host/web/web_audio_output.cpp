@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "machine/host/audio_output.h"
+#include "machine/host/host_time.h"
 #include "machine/host/tone_renderer.h"
 
 // clang-format off
@@ -21,10 +22,6 @@ EM_JS(int, vortelAudioRate, (), {
 // clang-format on
 
 namespace vortel {
-
-double hostMonotonicSeconds() {
-    return emscripten_get_now() / 1000.0;
-}
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "machine/host/host_time.h"
 #include "machine/host/web/web_keys.h"
 
 // The page's side of the front end (page/vortel-page.js), through the module.
@@ -35,9 +36,9 @@ constexpr int BYTES_PER_PIXEL = 4;
 }  // namespace
 
 WebFrontEnd::WebFrontEnd()
-    : start_(emscripten_get_now() / 1000.0),
+    : start_(hostMonotonicSeconds()),
       canvasPixels_(static_cast<std::size_t>(PICTURE_WIDTH * PICTURE_HEIGHT * BYTES_PER_PIXEL)) {
-    picture_.draw(cells_, cursor_, phases_);
+    picture_.draw(shown_.cells(), cursor_, phases_);
     firstRow_ = 0;
     lastRow_ = Console::ROWS - 1;
     firstColumn_ = 0;
@@ -45,26 +46,14 @@ WebFrontEnd::WebFrontEnd()
 }
 
 double WebFrontEnd::secondsSinceStart() const {
-    return emscripten_get_now() / 1000.0 - start_;
+    return hostMonotonicSeconds() - start_;
 }
 
 void WebFrontEnd::present(const Console& console) {
-    if (!cellsValid_ || console.revision() != revision_) {
-        const ScreenCells now = screenCells(console);
-        for (int row = 1; row <= Console::ROWS; ++row) {
-            for (int column = 1; column <= Console::COLUMNS; ++column) {
-                Cell& shown = cells_[cellIndex(row, column)];
-                const Cell& wanted = now[cellIndex(row, column)];
-                if (!cellsValid_ || shown != wanted) {
-                    blinkingCells_ += static_cast<int>(blinkChangesCell(wanted)) -
-                                      static_cast<int>(cellsValid_ && blinkChangesCell(shown));
-                    shown = wanted;
-                    redrawCell(row, column);
-                }
-            }
-        }
-        cellsValid_ = true;
-        revision_ = console.revision();
+    if (shown_.update(console,
+                      [this](int row, int column, const Cell&) { redrawCell(row, column); })) {
+        blinkingCells_ = static_cast<int>(
+            std::count_if(shown_.cells().begin(), shown_.cells().end(), blinkChangesCell));
     }
     const TextCursor cursor{console.cursorRow(), console.cursorColumn(), console.cursorShown()};
     if (cursor != cursor_) {
@@ -125,7 +114,7 @@ void WebFrontEnd::followPhases(double seconds) {
     if (phases.glyphsOn != before.glyphsOn && blinkingCells_ > 0) {
         for (int row = 1; row <= Console::ROWS; ++row) {
             for (int column = 1; column <= Console::COLUMNS; ++column) {
-                if (cells_[cellIndex(row, column)].blink) {
+                if (shown_.at(row, column).blink) {
                     redrawCell(row, column);
                 }
             }
@@ -154,7 +143,7 @@ std::optional<double> WebFrontEnd::nextFlip(double seconds) const {
 void WebFrontEnd::redrawCell(int row, int column) {
     const bool underline =
         cursor_.shown && phases_.cursorOn && cursor_.row == row && cursor_.column == column;
-    picture_.drawCell(row, column, cells_[cellIndex(row, column)], phases_.glyphsOn, underline);
+    picture_.drawCell(row, column, shown_.at(row, column), phases_.glyphsOn, underline);
     firstRow_ = std::min(firstRow_, row - 1);
     lastRow_ = std::max(lastRow_, row - 1);
     firstColumn_ = std::min(firstColumn_, column - 1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "machine/host/front_end.h"
+#include "machine/host/shown_cells.h"
 #include "machine/host/window/text_mode_picture.h"
 
 namespace vortel {
@@ -38,11 +39,9 @@ class WebFrontEnd : public FrontEnd {
     void show();
 
     double start_;
-    ScreenCells cells_{};
+    ShownCells shown_;
     TextCursor cursor_;
     BlinkPhases phases_;
-    std::uint64_t revision_ = 0;
-    bool cellsValid_ = false;
     int blinkingCells_ = 0;
     TextModePicture picture_;
     // The picture as the canvas takes it: 4 bytes a pixel, red first.
