@@ -11,6 +11,7 @@
 const fs = require("fs");
 const path = require("path");
 const d = require("./web_driver.js");
+const { pageWeight } = require("./page_weight.js");
 
 const [SITE, SOURCE_DIR, WORK] = process.argv.slice(2);
 const DATA = fs.readFileSync(path.join(SOURCE_DIR, "data", "VORTEL.DAT"));
@@ -24,6 +25,8 @@ const CORRUPT = " 'VORTEL.DAT' FILE MISSING OR CORRUPT! ";
 const PLAYER_GLYPHS = [234, 1, 2];
 // Cells a step can enter: floor, dots, prizes, gremlins, a star box.
 const OPEN = [32, 0xf9, 0x40, 0x0f, 0x28, 0x2a, 0x29];
+// What the page may weigh, gzipped, to load quickly on a slow line.
+const LARGEST_PAGE_GZIPPED = 250 * 1024;
 // The rows of the title's animated strips, which change between frames.
 const TITLE_STRIP_ROWS = [3, 15];
 
@@ -279,8 +282,25 @@ async function keysOfThePage(browser, url) {
   await page.close();
 }
 
+// The page is a static folder of its own files only, small enough to load
+// quickly; it names no other origin.
+function theFolder() {
+  const files = fs.readdirSync(SITE).sort();
+  check(JSON.stringify(files) === JSON.stringify(["index.html", "vortel-page.js", "vortel.js",
+                                                  "vortel.wasm"]),
+        `the page's folder holds ${files.join(", ")}`);
+  const weight = pageWeight(SITE);
+  check(weight.gzipped < LARGEST_PAGE_GZIPPED,
+        `the page weighs ${weight.gzipped} bytes gzipped, more than ${LARGEST_PAGE_GZIPPED}`);
+  for (const file of ["index.html", "vortel-page.js"]) {
+    const text = fs.readFileSync(path.join(SITE, file), "latin1");
+    check(!/(src|href)=["']?(https?:)?\/\//.test(text), `${file} loads from another origin`);
+  }
+}
+
 async function main() {
   fs.mkdirSync(WORK, { recursive: true });
+  theFolder();
   const server = await d.serve(SITE);
   const chromium = await d.launch();
   try {
