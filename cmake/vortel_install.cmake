@@ -87,3 +87,8 @@ vortel_roff_path(MAN_DATA_FILE "${VORTEL_INSTALLED_DATA_FILE}")
 vortel_roff_path(MAN_PROGRAM "${VORTEL_PROGRAMS_PATH}/vortel")
 configure_file("${PROJECT_SOURCE_DIR}/doc/vortel.6.in" "${PROJECT_BINARY_DIR}/doc/vortel.6" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/doc/vortel.6" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+# vortel-window's manual is vortel's, which describes both: a link to it.
+if(VORTEL_BUILD_WINDOW)
+  file(CREATE_LINK vortel.6 "${PROJECT_BINARY_DIR}/doc/vortel-window.6" SYMBOLIC)
+  install(FILES "${PROJECT_BINARY_DIR}/doc/vortel-window.6" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+endif()
