@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "machine/host/audio_output.h"
+#include "machine/host/host_time.h"
 #include "machine/host/tone_renderer.h"
 #include "sound/sound_effects.h"
 #include "support/sim_game.h"

@@ -1,4 +1,5 @@
 #include "machine/host/audio_output.h"
+#include "machine/host/host_time.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
