@@ -5,7 +5,7 @@
 # at nothing), the game's and the machine model's tests configure, build and
 # pass, and nothing they compile reads a header of those libraries.
 source "$(dirname "$0")/lib.sh"
-e2e_init "$@"
+E2E_NEEDS="" e2e_init "$@"
 
 hide=$E2E_DIR/no-host-libraries
 mkdir "$hide"

@@ -9,8 +9,8 @@
 #include <stdexcept>
 
 #include "machine/host/sdl_subsystem.h"
-#include "machine/host/window/pc_font.h"
 #include "machine/host/window/text_mode_picture.h"
+#include "machine/host/window/window_icon.h"
 
 namespace vortel {
 
@@ -104,8 +104,7 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
 
 // The player's face as the window's icon.
 void setIcon(SDL_Window* window) {
-    constexpr int SIZE = 32;
-    constexpr std::uint8_t FACE = 0x02;
+    constexpr int SIZE = WINDOW_ICON_SIZE;
     constexpr Uint32 OPAQUE = 0xFF000000U;
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, SDL_PIXELFORMAT_ARGB8888);
     if (icon == nullptr) {
@@ -115,11 +114,7 @@ void setIcon(SDL_Window* window) {
     const int pitch = icon->pitch / 4;
     for (int y = 0; y < SIZE; ++y) {
         for (int x = 0; x < SIZE; ++x) {
-            // The 8x16 glyph at twice its size, centred.
-            const int gx = (x - 8) / 2;
-            const int gy = y / 2;
-            const bool set = x >= 8 && gx < 8 && (PC_FONT[FACE][gy] & (0x80U >> gx)) != 0;
-            pixels[y * pitch + x] = OPAQUE | PC_PALETTE[set ? WHITE : BLUE];
+            pixels[y * pitch + x] = OPAQUE | WINDOW_ICON[y * SIZE + x];
         }
     }
     SDL_SetWindowIcon(window, icon);
