@@ -108,7 +108,7 @@ void wallEffect(benchmark::State& state) {
         const double cpuStart = processCpuSeconds();
         const double start = hostMonotonicSeconds();
         effect.play(game, machine);
-        machine.tones.beep();  // returns once the last tone has ended
+        machine.beep();  // returns once the last tone has ended
         wall = hostMonotonicSeconds() - start;
         cpu = processCpuSeconds() - cpuStart;
         state.SetIterationTime(wall);

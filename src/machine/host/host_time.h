@@ -2,7 +2,7 @@
 // jumps, which the tone timeline, the waits and the window's blink run on.
 #pragma once
 
-#include "machine/platform.h"
+#include "machine/local_time.h"
 
 namespace vortel {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "machine/sim/sim_platform.h"
+#include "machine/text_colours.h"
 
 namespace vortel {
 namespace {
@@ -30,8 +30,7 @@ class ShownCellsTest : public ::testing::Test {
         return drawn;
     }
 
-    SimPlatform platform;
-    Console console{platform};
+    Console console;
     ShownCells shown;
 };
 

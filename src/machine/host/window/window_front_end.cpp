@@ -8,7 +8,6 @@
 
 #include "machine/host/host_signals.h"
 #include "machine/host/host_time.h"
-#include "machine/platform.h"
 
 namespace vortel {
 
