@@ -13,7 +13,7 @@ namespace vortel {
 namespace {
 
 // A tick is 22 units of length; a unit lasts about one and a half periods.
-constexpr long double UNITS_PER_TICK = 22;
+constexpr ExtendedReal UNITS_PER_TICK = 22;
 constexpr double QUIET = std::numeric_limits<double>::lowest();
 // Times that differ by less than this are the same moment: the timeline adds
 // periods in floating point, and a wake at "one period before the end" must
@@ -77,7 +77,7 @@ void ToneGenerator::playTone(int frequency, float ticks) {
         stopAll();
         return;
     }
-    const long double n = roundHalfEven(UNITS_PER_TICK * static_cast<long double>(ticks));
+    const ExtendedReal n = roundHalfEven(UNITS_PER_TICK * ticks);
     if (n == 0) {
         // Too short to sound: nothing is played and nothing is waited for.
         return;
@@ -86,12 +86,12 @@ void ToneGenerator::playTone(int frequency, float ticks) {
     if (frequency < MIN_FREQUENCY || frequency > MAX_FREQUENCY) {
         raiseError(ErrorCode::IllegalFunctionCall);
     }
-    const long double periods = n + std::floor(n / 2);
+    const ExtendedReal periods = n + floorReal(n / 2);
     const double now = platform_.monotonicSeconds();
     prune(now);
     Planned tone;
     tone.start = std::max(now, lastEnd_);
-    tone.end = tone.start + static_cast<double>(periods) * PERIOD_SECONDS;
+    tone.end = tone.start + periods.toDouble() * PERIOD_SECONDS;
     planned_[plannedCount_++] = tone;
     lastEnd_ = tone.end;
     platform_.toneSink().scheduleTone(frequency, tone.start, tone.end);

@@ -53,9 +53,9 @@ TEST(PaceFrame, WaitEndsAtTheFirstReadingBeyondTheDelay) {
 // that the single sleep ends on the very same reading.
 void paceFrameHundredthByHundredth(GameState& game, Machine& machine, float delay) {
     for (;;) {
-        const long double elapsed =
-            static_cast<long double>(machine.clock.secondsSinceMidnight()) - game.lastPaceTime;
-        if (elapsed < 0.0L || elapsed > delay) {
+        const ExtendedReal elapsed =
+            ExtendedReal(machine.clock.secondsSinceMidnight()) - game.lastPaceTime;
+        if (elapsed < 0 || elapsed > delay) {
             break;
         }
         const int intoHundredth = machine.platform().localTime().microsecond % 10000;
