@@ -412,7 +412,8 @@ std::uint64_t narrowedBits(ExtendedReal a, Format format) {
         return sign | r.significand;  // subnormal, or zero
     }
     const int field = r.exponent + fractionBits + format.maxExponent;
-    return sign | (static_cast<std::uint64_t>(field) << fractionBits) | (r.significand & fractionMask);
+    return sign | (static_cast<std::uint64_t>(field) << fractionBits) |
+           (r.significand & fractionMask);
 }
 
 // Rounds to an integral value. `up` says, from the sign, the integer part,
