@@ -50,20 +50,27 @@ class Operands {
     int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
 
     // A mantissa: random, sparse (exact ties), runs of ones or a few low bits.
+    // Each draw is a statement of its own: the order of the operands of one
+    // expression is the compiler's choice, and the sequence must be the same
+    // everywhere.
     std::uint64_t mantissa() {
-        switch (below(5)) {
+        const int kind = below(5);
+        const std::uint64_t bits = next();
+        const int first = below(64);
+        const int second = below(64);
+        const bool two = below(2) != 0;
+        switch (kind) {
             case 0:
-                return next() | ExtendedReal::INTEGER_BIT;
+                return bits | ExtendedReal::INTEGER_BIT;
             case 1:
-                return ExtendedReal::INTEGER_BIT | (std::uint64_t{1} << below(64)) |
-                       (below(2) != 0 ? std::uint64_t{1} << below(64) : 0);
+                return ExtendedReal::INTEGER_BIT | (std::uint64_t{1} << first) |
+                       (two ? std::uint64_t{1} << second : 0);
             case 2:
-                return ~std::uint64_t{0} << below(64) | ExtendedReal::INTEGER_BIT;
+                return ~std::uint64_t{0} << first | ExtendedReal::INTEGER_BIT;
             case 3:
-                return (next() & ~((std::uint64_t{1} << below(64)) - 1)) |
-                       ExtendedReal::INTEGER_BIT;
+                return (bits & ~((std::uint64_t{1} << first) - 1)) | ExtendedReal::INTEGER_BIT;
             default:
-                return ExtendedReal::INTEGER_BIT | (next() & 0xFFF);
+                return ExtendedReal::INTEGER_BIT | (bits & 0xFFF);
         }
     }
 
@@ -95,9 +102,11 @@ class Operands {
                 const auto small = static_cast<std::int64_t>(next() % 100001) - 50000;
                 return ExtendedReal(small);
             }
-            default:
+            default: {
                 // A denormal.
-                return ExtendedReal::fromBits(sign, next() >> (1 + below(63)));
+                const std::uint64_t bits = next();
+                return ExtendedReal::fromBits(sign, bits >> (1 + below(63)));
+            }
         }
         if (field < 1 || field > 0x7FFE) {
             field = 1 + below(0x7FFE);
@@ -367,6 +376,14 @@ constexpr std::int64_t MOST_UNITS = 22 * 65535;
 // The first float above 2979 ticks, which round beyond 65535 units.
 constexpr std::uint32_t LONGEST_TICKS_BITS = 0x453A3000;
 
+#ifdef __OPTIMIZE__
+constexpr int EVERY = 1;
+#else
+// Unoptimised builds (the sanitizers' run) take every 16th case of the
+// exhaustive domains; the optimised build runs them whole.
+constexpr int EVERY = 16;
+#endif
+
 float faster(float delay) {
     const float d = (ExtendedReal(delay) - SPEED_STEP).toFloat();
     return d < 0.0F ? 0.0F : d;
@@ -457,7 +474,7 @@ std::uint64_t fingerprintOfTheGameArithmetic(std::uint32_t stride) {
 
 // Every processor must compute these very bits; amd64 and i386 show above
 // that they are the x87's.
-constexpr std::uint64_t GAME_ARITHMETIC_FINGERPRINT = 0xE41436062D02DD05;
+constexpr std::uint64_t GAME_ARITHMETIC_FINGERPRINT = 0xF627FC9B6378A79F;
 
 TEST(ExtendedReal, FingerprintIsTheSameOnEveryProcessor) {
     const std::uint64_t print = fingerprintOfTheGameArithmetic(97);
@@ -574,10 +591,10 @@ TEST(ExtendedRealAgainstX87, EdgesAndRandomOperandsBitForBit) {
         compareOneValue(a, b, c);
         // Near integers and halves, where the roundings part ways.
         const ExtendedReal near = ExtendedReal(operands.below(2000) - 1000) / 2;
+        const auto offsetField = static_cast<std::uint16_t>(0x3FFF - operands.below(70));
+        const int offsetSign = operands.below(3) - 1;
         compareOneValue(
-            near + ExtendedReal::fromBits(static_cast<std::uint16_t>(0x3FFF - operands.below(70)),
-                                          ExtendedReal::INTEGER_BIT) *
-                       (operands.below(3) - 1),
+            near + ExtendedReal::fromBits(offsetField, ExtendedReal::INTEGER_BIT) * offsetSign,
             near, c);
         // Floats and doubles in: exact on both sides.
         const auto raw = operands.next();
@@ -656,21 +673,17 @@ TEST(ExtendedRealAgainstX87, ClockReadingAndPacingAtEveryHundredthOfTheDay) {
     DomainRun reading("clock reading");
     DomainRun pacing("frame pacing");
     constexpr float DELAY = 0.25F;
-    std::vector<float> readings(HUNDREDTHS_PER_DAY);
-    for (int h = 0; h < HUNDREDTHS_PER_DAY; ++h) {
-        readings[static_cast<std::size_t>(h)] = Clock::readingAt(h);
+    for (int h = 0; h < HUNDREDTHS_PER_DAY; h += EVERY) {
+        const float now = Clock::readingAt(h);
         const auto x87 = static_cast<float>(static_cast<long double>(h) / 100.0L);
-        reading.check(h, bitsOfFloat(readings[static_cast<std::size_t>(h)]), bitsOfFloat(x87));
-    }
-    // A wait that began a frame's length ago, or a hundredth either side.
-    for (int h = 26; h < HUNDREDTHS_PER_DAY; ++h) {
-        const float now = readings[static_cast<std::size_t>(h)];
+        reading.check(h, bitsOfFloat(now), bitsOfFloat(x87));
+        // A wait that began a frame's length ago, or a hundredth either side.
         for (int back : {24, 25, 26}) {
-            const double since = readings[static_cast<std::size_t>(h - back)];
+            const double since = Clock::readingAt(h < back ? 0 : h - back);
             const ExtendedReal elapsed = ExtendedReal(now) - since;
-            const long double x87 = static_cast<long double>(now) - since;
+            const long double x87Elapsed = static_cast<long double>(now) - since;
             pacing.check(h, truthOf(elapsed < 0 || elapsed > DELAY),
-                         truthOf(x87 < 0.0L || x87 > DELAY));
+                         truthOf(x87Elapsed < 0.0L || x87Elapsed > DELAY));
         }
     }
 }
@@ -703,7 +716,7 @@ TEST(ExtendedRealAgainstX87, SpeedStepOverEveryReachableDelayAndASampleOfAllFloa
 template <typename Mine, typename X87>
 void everyRandomState(const char* name, Mine mine, X87 x87) {
     DomainRun run(name);
-    for (std::uint32_t x = 0; x < RANDOM_STATES; ++x) {
+    for (std::uint32_t x = 0; x < RANDOM_STATES; x += EVERY) {
         const float u = unitDraw(x);
         run.check(x, bitsOf(mine(ExtendedReal(u))), bitsOf(x87(static_cast<long double>(u))));
     }
@@ -739,7 +752,7 @@ TEST(ExtendedRealAgainstX87, ToneLengthsAndPitches) {
     SKIP_WITHOUT_X87();
     {
         DomainRun run("periods n + floor(n / 2), every n");
-        for (std::int64_t n = 0; n <= MOST_UNITS; ++n) {
+        for (std::int64_t n = 0; n <= MOST_UNITS; n += EVERY) {
             const ExtendedReal units = n;
             const auto x87 = static_cast<long double>(n);
             run.check(n, bitsOfDouble((units + floorReal(units / 2)).toDouble()),
