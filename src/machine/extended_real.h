@@ -4,10 +4,10 @@
 // a single or a double.
 //
 // It is done in integer code so that every processor computes the very same
-// bits: the processors' own `long double` differs (80 bits on amd64 and i386,
+// bits: the compilers' own extended type differs (80 bits on amd64 and i386,
 // a plain double on armhf, 128 bits on arm64 and WebAssembly). The layout is
-// the x87's extended format, so a value can be laid over a `long double`
-// where that is the x87's type, and the results compared bit for bit.
+// the x87's extended format, so where the x87 is at hand a value can be laid
+// over its 80-bit type and the results compared bit for bit.
 #pragma once
 
 #include <bit>
