@@ -106,12 +106,12 @@ e2e_thaw() {
 }
 
 # The game as e2e_start runs it, but under script(1), which keeps every byte
-# the game writes to its terminal in $E2E_DIR/output.
+# the game writes to its terminal in $E2E_DIR/output, each write as it comes.
 e2e_start_logged() {
     local real=$VORTEL
     cat > "$E2E_DIR/logged.sh" <<SCRIPT
 #!/bin/sh
-exec script -q -e -O $(printf '%q' "$E2E_DIR/output") -c $(printf '%q' "exec $(printf '%q' "$real")")
+exec script -q -f -e -O $(printf '%q' "$E2E_DIR/output") -c $(printf '%q' "exec $(printf '%q' "$real")")
 SCRIPT
     chmod +x "$E2E_DIR/logged.sh"
     VORTEL=$E2E_DIR/logged.sh
