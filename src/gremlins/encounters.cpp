@@ -16,11 +16,11 @@ constexpr int CATCH_SCORE = -500;
 constexpr int EAT_SCORE = 100;
 constexpr int RED_GREMLIN_BONUS = 200;
 // A caught player restarts with power - floor(200 u) + 100, or 50 if below 0.
-constexpr long double CATCH_POWER_SPREAD = 200.0L;
+constexpr ExtendedReal CATCH_POWER_SPREAD = 200;
 constexpr int CATCH_POWER_BASE = 100;
 constexpr std::int16_t CATCH_POWER_FLOOR = 50;
 // Eating gives power + floor(100 u) + 10.
-constexpr long double EAT_POWER_SPREAD = 100.0L;
+constexpr ExtendedReal EAT_POWER_SPREAD = 100;
 constexpr int EAT_POWER_BASE = 10;
 
 // Colours (foreground, background) of the meeting.
@@ -34,8 +34,9 @@ constexpr int EATEN_BACKGROUND = LIGHT_GREY;
 void playerCaught(GameState& game, Machine& machine) {
     drawCell(game, machine, game.playerRow, game.playerCol, CAUGHT_FOREGROUND, CAUGHT_BACKGROUND);
     addClamped(game.score, CATCH_SCORE);
-    const long double u = machine.random.nextRandom();
-    addClamped(game.power, CATCH_POWER_BASE - static_cast<int>(floorReal(CATCH_POWER_SPREAD * u)));
+    const ExtendedReal u = machine.random.nextRandom();
+    addClamped(game.power,
+               CATCH_POWER_BASE - static_cast<int>(floorReal(CATCH_POWER_SPREAD * u).toInt64()));
     // The ghost is on the Board only; the screen keeps the caught player in red.
     setCell(game, game.playerRow, game.playerCol, GHOST_GLYPH);
     addClamped(game.ghostsLeft, 1);
@@ -62,8 +63,9 @@ void gremlinEaten(GameState& game, Machine& machine, std::size_t g) {
         addClamped(game.score, RED_GREMLIN_BONUS);
     }
     addClamped(game.score, EAT_SCORE);
-    const long double u = machine.random.nextRandom();
-    addClamped(game.power, static_cast<int>(floorReal(EAT_POWER_SPREAD * u)) + EAT_POWER_BASE);
+    const ExtendedReal u = machine.random.nextRandom();
+    addClamped(game.power,
+               static_cast<int>(floorReal(EAT_POWER_SPREAD * u).toInt64()) + EAT_POWER_BASE);
     addClamped(game.gremlinsLeft, -1);
 
     setCell(game, game.gremlinRow[g], game.gremlinCol[g], BLANK_GLYPH);
