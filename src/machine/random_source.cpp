@@ -1,7 +1,6 @@
 #include "machine/random_source.h"
 
-#include <cstring>
-
+#include "machine/bit_cast.h"
 #include "machine/errors.h"
 
 namespace vortel {
@@ -14,10 +13,7 @@ float RandomSource::nextRandom() {
 }
 
 void RandomSource::reseed(double value) {
-    // Copied rather than std::bit_cast, which the browser build's library lacks.
-    std::uint64_t bits = 0;
-    static_assert(sizeof(bits) == sizeof(value));
-    std::memcpy(&bits, &value, sizeof(bits));
+    const auto bits = bitCast<std::uint64_t>(value);
     const auto middle = static_cast<std::uint32_t>(((bits >> 48) ^ (bits >> 32)) & 0xFFFF);
     x_ = (middle << 8) | (x_ & 0xFF);
 }

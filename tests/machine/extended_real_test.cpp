@@ -30,7 +30,7 @@ Bits bitsOf(ExtendedReal a) {
     return {a.signExponent(), a.mantissa()};
 }
 
-std::string hexOf(ExtendedReal a) {
+[[maybe_unused]] std::string hexOf(ExtendedReal a) {
     char text[40];
     std::snprintf(text, sizeof text, "%04X:%016llX", a.signExponent(),
                   static_cast<unsigned long long>(a.mantissa()));
@@ -95,9 +95,9 @@ class Operands {
             case 6: {
                 // A float or a double, subnormals included.
                 if (below(2) != 0) {
-                    return below(2) != 0 ? ExtendedReal(std::bit_cast<double>(next()))
-                                         : ExtendedReal(std::bit_cast<float>(
-                                               static_cast<std::uint32_t>(next())));
+                    return below(2) != 0
+                               ? ExtendedReal(bitCast<double>(next()))
+                               : ExtendedReal(bitCast<float>(static_cast<std::uint32_t>(next())));
                 }
                 const auto small = static_cast<std::int64_t>(next() % 100001) - 50000;
                 return ExtendedReal(small);
@@ -134,7 +134,7 @@ class Operands {
 
 // The values at the edges: zeros, the ends of the range, denormals,
 // subnormal floats and doubles, ties and near ties at 64, 53 and 24 bits.
-std::vector<ExtendedReal> edgeValues() {
+[[maybe_unused]] std::vector<ExtendedReal> edgeValues() {
     std::vector<ExtendedReal> v = {
         ExtendedReal::fromBits(0, 0),
         ExtendedReal::fromBits(0, 1),                          // smallest denormal
@@ -210,8 +210,8 @@ class Fingerprint {
         add(a.mantissa());
         add(std::uint64_t{a.signExponent()});
     }
-    void add(float f) { add(std::uint64_t{std::bit_cast<std::uint32_t>(f)}); }
-    void add(double d) { add(std::bit_cast<std::uint64_t>(d)); }
+    void add(float f) { add(std::uint64_t{bitCast<std::uint32_t>(f)}); }
+    void add(double d) { add(bitCast<std::uint64_t>(d)); }
     std::uint64_t value() const { return hash_; }
 
   private:
@@ -352,7 +352,7 @@ Bits bitsOf(long double x) {
     return {signExponent, mantissa};
 }
 #else
-constexpr bool HAVE_X87 = false;
+[[maybe_unused]] constexpr bool HAVE_X87 = false;
 #endif
 
 #define SKIP_WITHOUT_X87()                                                                       \
@@ -374,14 +374,14 @@ constexpr std::uint32_t RANDOM_STATES = 1U << 24;
 // The longest tone, 65535 ticks, is n = 22 * 65535 units.
 constexpr std::int64_t MOST_UNITS = 22 * 65535;
 // The first float above 2979 ticks, which round beyond 65535 units.
-constexpr std::uint32_t LONGEST_TICKS_BITS = 0x453A3000;
+[[maybe_unused]] constexpr std::uint32_t LONGEST_TICKS_BITS = 0x453A3000;
 
 #ifdef __OPTIMIZE__
-constexpr int EVERY = 1;
+[[maybe_unused]] constexpr int EVERY = 1;
 #else
 // Unoptimised builds (the sanitizers' run) take every 16th case of the
 // exhaustive domains; the optimised build runs them whole.
-constexpr int EVERY = 16;
+[[maybe_unused]] constexpr int EVERY = 16;
 #endif
 
 float faster(float delay) {
@@ -522,11 +522,11 @@ class Comparison {
 };
 
 Bits bitsOfFloat(float f) {
-    return {0, std::bit_cast<std::uint32_t>(f)};
+    return {0, bitCast<std::uint32_t>(f)};
 }
 
 Bits bitsOfDouble(double d) {
-    return {0, std::bit_cast<std::uint64_t>(d)};
+    return {0, bitCast<std::uint64_t>(d)};
 }
 
 template <PlantedFault F>
@@ -598,9 +598,9 @@ TEST(ExtendedRealAgainstX87, EdgesAndRandomOperandsBitForBit) {
             near, c);
         // Floats and doubles in: exact on both sides.
         const auto raw = operands.next();
-        c.check("from double", a, b, bitsOf(ExtendedReal(std::bit_cast<double>(raw))),
-                bitsOf(static_cast<long double>(std::bit_cast<double>(raw))));
-        const auto single = std::bit_cast<float>(static_cast<std::uint32_t>(raw));
+        c.check("from double", a, b, bitsOf(ExtendedReal(bitCast<double>(raw))),
+                bitsOf(static_cast<long double>(bitCast<double>(raw))));
+        const auto single = bitCast<float>(static_cast<std::uint32_t>(raw));
         c.check("from float", a, b, bitsOf(ExtendedReal(single)),
                 bitsOf(static_cast<long double>(single)));
         const auto whole = static_cast<std::int64_t>(raw >> operands.below(64));
@@ -706,7 +706,7 @@ TEST(ExtendedRealAgainstX87, SpeedStepOverEveryReachableDelayAndASampleOfAllFloa
     }
     DomainRun run("speed step, every 4093rd float");
     for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFU; bits += 4093) {
-        const auto d = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        const auto d = bitCast<float>(static_cast<std::uint32_t>(bits));
         run.check(d, bitsOfFloat(faster(d)), bitsOfFloat(x87Faster(d)));
         run.check(d, bitsOfFloat(slower(d)), bitsOfFloat(x87Slower(d)));
     }
@@ -770,7 +770,7 @@ TEST(ExtendedRealAgainstX87, ToneLengthsAndPitches) {
     {
         DomainRun run("units round(22 ticks), every 257th float");
         for (std::uint32_t bits = 0; bits <= LONGEST_TICKS_BITS; bits += 257) {
-            const auto ticks = std::bit_cast<float>(bits);
+            const auto ticks = bitCast<float>(bits);
             run.check(ticks, bitsOf(units(ticks)), bitsOf(x87Units(ticks)));
         }
     }
@@ -823,8 +823,8 @@ TEST(ExtendedRealAgainstX87, NumberPicturesOfEveryIntegerAndTheDelays) {
         }
     }
     DomainRun run("\"##.###\" of every 4093rd float below 10^6");
-    for (std::uint32_t bits = 0; bits <= std::bit_cast<std::uint32_t>(1e6F); bits += 4093) {
-        for (float d : {std::bit_cast<float>(bits), -std::bit_cast<float>(bits)}) {
+    for (std::uint32_t bits = 0; bits <= bitCast<std::uint32_t>(1e6F); bits += 4093) {
+        for (float d : {bitCast<float>(bits), -bitCast<float>(bits)}) {
             run.check(d, bitsOf(pictureNumber(d, 3)), bitsOf(x87PictureNumber(d, 3)));
         }
     }
