@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     vortel::GameState game;
     for (long save = 0; saves < 0 || save < saves; ++save) {
         game.topScore = save % 2 == 0 ? 1111 : 2222;
-        vortel::writeTopScore(game, machine);
+        vortel::writeTopScoreLine(game, machine);
     }
     return 0;
 }

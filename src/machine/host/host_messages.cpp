@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -51,16 +52,29 @@ std::string currentDirectory() {
 }  // namespace
 
 std::string farewellText(const std::string& errorReport, const std::vector<FileNote>& notes,
-                         const std::string& directory, const std::string& installedCopy) {
+                         const std::string& directory, const std::string& installedCopy,
+                         const HostFileNotes& host) {
     const std::string where =
         directory.empty() ? std::string("the current directory") : printable(directory);
     std::string text = errorReport;
     for (const FileNote& note : notes) {
-        text += std::string(PROGRAM) + ": " + note.fileName + ": " + note.message + " in " + where +
-                "\n";
+        text += std::string(PROGRAM) + ": " + note.fileName + ": " + note.message + " in " + where;
+        if (auto why = host.failures.find(note.fileName); why != host.failures.end()) {
+            text += " (" + printable(why->second) + ")";
+        }
+        text += "\n";
         if (note.missing && !installedCopy.empty() && baseName(installedCopy) == note.fileName) {
             text += std::string(PROGRAM) + ": a copy of " + note.fileName + " is installed as " +
                     printable(installedCopy) + "\n";
+        }
+    }
+    for (const auto& [fileName, remark] : host.remarks) {
+        const bool told = std::any_of(notes.begin(), notes.end(), [&](const FileNote& note) {
+            return note.fileName == fileName;
+        });
+        if (!told) {
+            text += std::string(PROGRAM) + ": " + fileName + ": " + printable(remark) + " in " +
+                    where + "\n";
         }
     }
     return text;
@@ -74,9 +88,9 @@ std::string existingFile(const std::string& path) {
     return path;
 }
 
-std::string farewellText(const Machine& machine) {
+std::string farewellText(const Machine& machine, const HostFileNotes& host) {
     return farewellText(machine.lastErrorReport(), machine.fileNotes(), currentDirectory(),
-                        existingFile(VORTEL_INSTALLED_DATA_FILE));
+                        existingFile(VORTEL_INSTALLED_DATA_FILE), host);
 }
 
 }  // namespace vortel
