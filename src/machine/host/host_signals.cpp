@@ -117,6 +117,10 @@ int SignalWatch::endingSignal() {
     return endingSignal_;
 }
 
+void SignalWatch::noteContinued() {
+    continued_ = 1;
+}
+
 bool SignalWatch::takeContinued() {
     if (continued_ == 0) {
         return false;

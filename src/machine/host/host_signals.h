@@ -24,6 +24,8 @@ class SignalWatch {
     static int endingSignal();
     // True once after each continue from a stop.
     static bool takeContinued();
+    // The screen must be drawn again as after a continue (async-signal-safe).
+    static void noteContinued();
 
     // Sleeps until `fd` has input, an ending signal arrives or `seconds`
     // pass. A signal that comes just before the sleep still wakes it.

@@ -106,11 +106,12 @@ extern "C" void onStop(int) {
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
     sigprocmask(SIG_BLOCK, &only, nullptr);
     sigaction(SIGTSTP, &ours, nullptr);
-    // Continued: the game's modes and screen again; SIGCONT's own handler
-    // has the screen repainted.
+    // Continued (or never stopped, in a process group that cannot be): the
+    // game's modes and screen again, drawn anew.
     if (held && terminalHeld != 0) {
         tcsetattr(terminalFd, TCSADRAIN, &programModes);
         writeAll(enterScreen);
+        SignalWatch::noteContinued();
     }
     errno = savedErrno;
 }
