@@ -84,12 +84,12 @@ bool playFrame(GameState& game, Machine& machine) {
     gremlinPhase(game, machine);
 
     machine.console.setColour(LIGHT_GREY, BLACK);
-    paceFrame(game, machine, game.frameDelay, 1);
+    paceFrame(game, machine, game.frameDelay, SHOW_READOUT);
     machine.console.hideCursor();
 
     drainKeys(game, machine);
 
-    game.phase = 2;
+    game.phase = PLAYER_PHASE;
     applyCommand(game);
     playerStep(game, machine);
 
@@ -108,9 +108,7 @@ void waitSeconds(Machine& machine, float seconds) {
         const double elapsed = static_cast<double>(reading) - start;
         return elapsed > seconds || elapsed < 0.0;
     };
-    while (!over(machine.clock.secondsSinceMidnight())) {
-        machine.idleUntilClockMeets(over);
-    }
+    machine.waitForClock(over);
 }
 
 }  // namespace vortel

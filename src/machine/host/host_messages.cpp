@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Where the installation puts the game's data file; none in a build that is
@@ -18,7 +19,7 @@ namespace vortel {
 
 namespace {
 
-constexpr const char* PROGRAM = "vortel";
+const char* program = "vortel";
 
 std::string printable(const std::string& text) {
     std::string shown = text;
@@ -51,6 +52,22 @@ std::string currentDirectory() {
 
 }  // namespace
 
+void setProgramName(const char* name) {
+    program = name;
+}
+
+const char* programName() {
+    return program;
+}
+
+std::string programMessage(std::string_view text) {
+    std::string line = program;
+    line += ": ";
+    line += text;
+    line += '\n';
+    return line;
+}
+
 std::string farewellText(const std::string& errorReport, const std::vector<FileNote>& notes,
                          const std::string& directory, const std::string& installedCopy,
                          const HostFileNotes& host) {
@@ -58,14 +75,14 @@ std::string farewellText(const std::string& errorReport, const std::vector<FileN
         directory.empty() ? std::string("the current directory") : printable(directory);
     std::string text = errorReport;
     for (const FileNote& note : notes) {
-        text += std::string(PROGRAM) + ": " + note.fileName + ": " + note.message + " in " + where;
+        std::string line = note.fileName + ": " + note.message + " in " + where;
         if (auto why = host.failures.find(note.fileName); why != host.failures.end()) {
-            text += " (" + printable(why->second) + ")";
+            line += " (" + printable(why->second) + ")";
         }
-        text += "\n";
+        text += programMessage(line);
         if (note.missing && !installedCopy.empty() && baseName(installedCopy) == note.fileName) {
-            text += std::string(PROGRAM) + ": a copy of " + note.fileName + " is installed as " +
-                    printable(installedCopy) + "\n";
+            text += programMessage("a copy of " + note.fileName + " is installed as " +
+                                   printable(installedCopy));
         }
     }
     for (const auto& [fileName, remark] : host.remarks) {
@@ -73,8 +90,7 @@ std::string farewellText(const std::string& errorReport, const std::vector<FileN
             return note.fileName == fileName;
         });
         if (!told) {
-            text += std::string(PROGRAM) + ": " + fileName + ": " + printable(remark) + " in " +
-                    where + "\n";
+            text += programMessage(fileName + ": " + printable(remark) + " in " + where);
         }
     }
     return text;

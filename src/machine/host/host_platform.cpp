@@ -5,9 +5,9 @@
 #include <ctime>
 #include <memory>
 
-#include "machine/host/audio_output.h"
 #include "machine/host/host_files.h"
 #include "machine/host/host_signals.h"
+#include "machine/host/host_time.h"
 
 namespace vortel {
 
@@ -32,17 +32,7 @@ double HostPlatform::monotonicSeconds() {
 }
 
 LocalTime HostPlatform::localTime() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return LocalTime{local.tm_year + 1900,
-                     local.tm_mon + 1,
-                     local.tm_mday,
-                     local.tm_hour,
-                     local.tm_min,
-                     local.tm_sec,
-                     static_cast<int>(now.tv_nsec / 1000)};
+    return hostLocalTime();
 }
 
 void HostPlatform::idle(double seconds) {

@@ -3,6 +3,7 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cwchar>
 #include <string>
 
@@ -18,6 +19,8 @@ constexpr int PC_COLOURS = 8;
 constexpr int BRIGHT = DARK_GREY;
 // The console's colours at start: light grey on black, curses' pair 0.
 constexpr int START_FOREGROUND = LIGHT_GREY;
+// The window-size request of xterm-compatible terminals: 25 rows, 80 columns.
+constexpr const char* RESIZE_REQUEST = "\033[8;25;80t";
 
 // BLACK, BLUE, ... LIGHT_GREY in order; curses calls brown yellow.
 constexpr short CURSES_OF_PC[PC_COLOURS] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -118,26 +121,20 @@ TerminalDisplay::TerminalDisplay(bool unicode) : unicode_(unicode), mode_(Colour
     }
     tooSmall_ = LINES < Console::ROWS || COLS < Console::COLUMNS;
     if (tooSmall_) {
+        // A menu's terminal opens at its own default size (xterm's is 80x24):
+        // ask it for the game's. Terminals that allow it resize and the board
+        // follows at the resize; the others ignore it and the notice stays.
+        putp(RESIZE_REQUEST);
+        std::fflush(stdout);
         showSizeNotice();
     }
 }
 
 void TerminalDisplay::present(const Console& console) {
-    if (!tooSmall_ && (!shownValid_ || console.revision() != shownRevision_)) {
-        for (int row = 0; row < Console::ROWS; ++row) {
-            for (int column = 0; column < Console::COLUMNS; ++column) {
-                const Cell& cell = console.cell(row + 1, column + 1);
-                Cell& shown =
-                    shown_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-                if (!shownValid_ || cell != shown) {
-                    drawCell(row, column, cell);
-                    shown = cell;
-                    refreshPending_ = true;
-                }
-            }
-        }
-        shownValid_ = true;
-        shownRevision_ = console.revision();
+    if (!tooSmall_ && shown_.update(console, [this](int row, int column, const Cell& cell) {
+            drawCell(row - 1, column - 1, cell);
+        })) {
+        refreshPending_ = true;
     }
     if (refreshPending_) {
         wnoutrefresh(stdscr);
@@ -149,7 +146,7 @@ void TerminalDisplay::present(const Console& console) {
 void TerminalDisplay::resized() {
     tooSmall_ = LINES < Console::ROWS || COLS < Console::COLUMNS;
     clear();
-    shownValid_ = false;
+    shown_.forget();
     refreshPending_ = true;
     if (tooSmall_) {
         showSizeNotice();

@@ -1,7 +1,6 @@
 #include "machine/host/terminal/terminal_session.h"
 
 #include <curses.h>
-#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "machine/host/host_messages.h"
 #include "machine/host/terminal/terminal_keys.h"
 
 namespace vortel {
@@ -133,7 +133,9 @@ void giveTerminalBack() {
 
 [[noreturn]] void onTerminate() {
     giveTerminalBack();
-    std::fputs("vortel: internal failure\n", stderr);
+    // No text is built here: the failure may be the memory's.
+    std::fputs(programName(), stderr);
+    std::fputs(": internal failure\n", stderr);
     std::abort();
 }
 
