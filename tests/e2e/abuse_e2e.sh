@@ -4,8 +4,9 @@
 # save, and input poured in as fast as the terminal takes it. Every time the
 # terminal comes back as it was, and the game goes on drawing its frames.
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/lib_more.sh"
+source "$(dirname "$0")/lib_screen.sh"
 e2e_init "$@"
+e2e_need prlimit python3
 
 OLD_RECORD=$'01-02-2000,03:04:05,-5 \r\n'
 
