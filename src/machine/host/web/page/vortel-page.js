@@ -359,6 +359,10 @@
       },
     }).then((module) => {
       thisRun.module = module;
+    }, (error) => {
+      thisRun.stopped = true;
+      say("The game could not be loaded (" + error + ").");
+      again.hidden = false;
     });
     canvas.focus();
   }
