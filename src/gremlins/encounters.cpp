@@ -1,7 +1,5 @@
 #include "gremlins/encounters.h"
 
-#include <algorithm>
-
 #include "board/board.h"
 #include "flow/game_setup.h"
 #include "machine/machine.h"
@@ -33,12 +31,6 @@ constexpr int RESTART_BACKGROUND = BLUE;
 constexpr int EATEN_FOREGROUND = YELLOW;
 constexpr int EATEN_BACKGROUND = LIGHT_GREY;
 
-void beepIfSoundOn(const GameState& game, Machine& machine) {
-    if (game.soundOn > 0) {
-        machine.beep();
-    }
-}
-
 void playerCaught(GameState& game, Machine& machine) {
     drawCell(game, machine, game.playerRow, game.playerCol, CAUGHT_FOREGROUND, CAUGHT_BACKGROUND);
     addClamped(game.score, CATCH_SCORE);
@@ -61,11 +53,11 @@ void playerCaught(GameState& game, Machine& machine) {
         game.power = CATCH_POWER_FLOOR;
     }
     drawCell(game, machine, game.playerRow, game.playerCol, RESTART_FOREGROUND, RESTART_BACKGROUND);
-    beepIfSoundOn(game, machine);
+    ringBell(game, machine);
 }
 
 void gremlinEaten(GameState& game, Machine& machine, std::size_t g) {
-    beepIfSoundOn(game, machine);
+    ringBell(game, machine);
     drawCell(game, machine, game.playerRow, game.playerCol, EATEN_FOREGROUND, EATEN_BACKGROUND);
     if (game.gremlinGlyph[g] == RED_GREMLIN_GLYPH) {
         addClamped(game.score, RED_GREMLIN_BONUS);
@@ -83,13 +75,13 @@ void gremlinEaten(GameState& game, Machine& machine, std::size_t g) {
     game.gremlinRow[g] = 1;
     game.gremlinCol[g] = 1;
     game.gremlinDir[g] = DIR_DEAD;
-    beepIfSoundOn(game, machine);
+    ringBell(game, machine);
 }
 
 }  // namespace
 
 void resolveEncounter(GameState& game, Machine& machine) {
-    if (game.phase == 2) {
+    if (game.phase == PLAYER_PHASE) {
         findGremlinAt(game);
     }
     const int slot = game.currentGremlin;
@@ -116,7 +108,7 @@ void resolveEncounter(GameState& game, Machine& machine) {
 void findGremlinAt(GameState& game) {
     game.currentGremlin = 0;
     // Dead slots are searched too; they are parked at (1, 1).
-    const int last = std::min<int>(game.gremlinCount, LAST_GREMLIN_SLOT);
+    const int last = lastGremlinSlot(game);
     for (int i = 1; i <= last; ++i) {
         const auto s = static_cast<std::size_t>(i);
         if (game.gremlinRow[s] == game.targetRow && game.gremlinCol[s] == game.targetCol) {

@@ -1,6 +1,5 @@
 #include "gremlins/gremlin_movement.h"
 
-#include <algorithm>
 #include <string>
 
 #include "board/board.h"
@@ -178,9 +177,9 @@ void visitGremlin(GameState& game, Machine& machine, std::size_t g) {
 }  // namespace
 
 void gremlinPhase(GameState& game, Machine& machine) {
-    game.phase = 1;
+    game.phase = GREMLIN_PHASE;
     // Gremlins born above this slot during the phase first move next frame.
-    const int last = std::min<int>(game.gremlinCount, LAST_GREMLIN_SLOT);
+    const int last = lastGremlinSlot(game);
     for (int g = 1; g <= last; ++g) {
         game.currentGremlin = static_cast<std::int16_t>(g);
         visitGremlin(game, machine, static_cast<std::size_t>(g));

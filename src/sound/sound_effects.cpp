@@ -8,10 +8,6 @@ namespace vortel {
 
 namespace {
 
-bool soundIsOn(const GameState& game) {
-    return game.soundOn > 0;
-}
-
 constexpr int CLICK_BASE = 1000;
 constexpr int CLICK_SPREAD = 100;
 constexpr float CLICK_TICKS = 0.5F;
@@ -56,6 +52,16 @@ std::int16_t checked16(long value) {
 }
 
 }  // namespace
+
+bool soundIsOn(const GameState& game) {
+    return game.soundOn > 0;
+}
+
+void ringBell(GameState& game, Machine& machine) {
+    if (soundIsOn(game)) {
+        machine.beep();
+    }
+}
 
 void playClick(GameState& game, Machine& machine) {
     if (!soundIsOn(game)) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Where the installation puts the game's data file; none in a build that is
@@ -17,7 +18,7 @@ namespace vortel {
 
 namespace {
 
-constexpr const char* PROGRAM = "vortel";
+const char* program = "vortel";
 
 std::string printable(const std::string& text) {
     std::string shown = text;
@@ -50,17 +51,32 @@ std::string currentDirectory() {
 
 }  // namespace
 
+void setProgramName(const char* name) {
+    program = name;
+}
+
+const char* programName() {
+    return program;
+}
+
+std::string programMessage(std::string_view text) {
+    std::string line = program;
+    line += ": ";
+    line += text;
+    line += '\n';
+    return line;
+}
+
 std::string farewellText(const std::string& errorReport, const std::vector<FileNote>& notes,
                          const std::string& directory, const std::string& installedCopy) {
     const std::string where =
         directory.empty() ? std::string("the current directory") : printable(directory);
     std::string text = errorReport;
     for (const FileNote& note : notes) {
-        text += std::string(PROGRAM) + ": " + note.fileName + ": " + note.message + " in " + where +
-                "\n";
+        text += programMessage(note.fileName + ": " + note.message + " in " + where);
         if (note.missing && !installedCopy.empty() && baseName(installedCopy) == note.fileName) {
-            text += std::string(PROGRAM) + ": a copy of " + note.fileName + " is installed as " +
-                    printable(installedCopy) + "\n";
+            text += programMessage("a copy of " + note.fileName + " is installed as " +
+                                   printable(installedCopy));
         }
     }
     return text;

@@ -3,11 +3,20 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/machine.h"
 
 namespace vortel {
+
+// The name every message on standard error begins with: "vortel" unless
+// the program's entry names itself otherwise (before anything is said).
+// `name` must last as long as the program, as a literal does.
+void setProgramName(const char* name);
+const char* programName();
+// A line for standard error: "vortel: " and `text`, with its line break.
+std::string programMessage(std::string_view text);
 
 // The copy of the error report (as the machine keeps it, "" for none), then
 // one line for each note about a file, naming the file and the directory:

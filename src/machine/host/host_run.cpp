@@ -40,10 +40,10 @@ int runOnHost(HostProgram program, const FrontEndOpener& open) {
         machine.shutDown();
     } catch (const std::exception& failure) {
         status = FAILURE_STATUS;
-        farewell = std::string("vortel: ") + failure.what() + "\n";
+        farewell = programMessage(failure.what());
     } catch (...) {
         status = FAILURE_STATUS;
-        farewell = "vortel: unexpected failure\n";
+        farewell = programMessage("unexpected failure");
     }
     audio.reset();  // closed, and standard error no longer silenced for it
     std::fputs(farewell.c_str(), stderr);

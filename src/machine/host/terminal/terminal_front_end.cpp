@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "machine/host/host_messages.h"
 #include "machine/host/host_signals.h"
 #include "machine/host/terminal/terminal_keys.h"
 #include "machine/host/terminal/terminal_type.h"
@@ -68,13 +69,14 @@ void TerminalFrontEnd::repaintAll() {
 
 int runInTerminal(HostProgram program) {
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-        std::fputs("vortel: needs a terminal (standard input and output must be a terminal)\n",
+        std::fputs(programMessage("needs a terminal (standard input and output must be a terminal)")
+                       .c_str(),
                    stderr);
         return NO_TERMINAL_STATUS;
     }
     if (std::string problem = terminalTypeProblem(std::getenv("TERM"), STDOUT_FILENO);
         !problem.empty()) {
-        std::fprintf(stderr, "vortel: %s\n", problem.c_str());
+        std::fputs(programMessage(problem).c_str(), stderr);
         return NO_TERMINAL_STATUS;
     }
     std::setlocale(LC_ALL, "");

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "machine/host/host_messages.h"
 #include "machine/host/terminal/terminal_keys.h"
 
 namespace vortel {
@@ -30,7 +31,9 @@ void giveTerminalBack() {
 
 [[noreturn]] void onTerminate() {
     giveTerminalBack();
-    std::fputs("vortel: internal failure\n", stderr);
+    // No text is built here: the failure may be the memory's.
+    std::fputs(programName(), stderr);
+    std::fputs(": internal failure\n", stderr);
     std::abort();
 }
 
