@@ -346,14 +346,14 @@ constexpr std::uint32_t RANDOM_STATES = 1U << 24;
 // The longest tone, 65535 ticks, is n = 22 * 65535 units.
 constexpr std::int64_t MOST_UNITS = 22 * 65535;
 // The first float above 2979 ticks, which round beyond 65535 units.
-constexpr std::uint32_t LONGEST_TICKS_BITS = 0x453A3000;
+[[maybe_unused]] constexpr std::uint32_t LONGEST_TICKS_BITS = 0x453A3000;
 
 #ifdef __OPTIMIZE__
-constexpr int EVERY = 1;
+[[maybe_unused]] constexpr int EVERY = 1;
 #else
 // Unoptimised builds (the sanitizers' run) take every 16th case of the
 // exhaustive domains; the optimised build runs them whole.
-constexpr int EVERY = 16;
+[[maybe_unused]] constexpr int EVERY = 16;
 #endif
 
 float faster(float delay) {
