@@ -327,6 +327,20 @@ TEST(ExtendedReal, RoundsToIntegersByEachRule) {
               bitsOf(1));
     EXPECT_EQ(bitsOf(ExtendedReal(1.5).roundHalfAway()), bitsOf(2));
     EXPECT_EQ(ExtendedReal::defaultNaN().toInt64(), 0);
+    const struct {
+        double value;
+        std::uint64_t magnitude;
+    } magnitudes[] = {
+        {1e19, 10000000000000000000U},
+        {1e20, std::numeric_limits<std::uint64_t>::max()},
+        {-5, 0},
+        {0x1p63, std::uint64_t{1} << 63},
+        {1234.9, 1234},
+        {0.75, 0},
+    };
+    for (const auto& m : magnitudes) {
+        EXPECT_EQ(ExtendedReal(m.value).toUint64(), m.magnitude) << m.value;
+    }
     EXPECT_TRUE(ExtendedReal::defaultNaN().floor().isNaN());
     EXPECT_EQ(bitsOf(ExtendedReal::powerOfTen(3)), bitsOf(1000));
     EXPECT_EQ(bitsOf(ExtendedReal::powerOfTen(27)),
