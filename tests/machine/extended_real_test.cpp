@@ -146,6 +146,10 @@ std::vector<ExtendedReal> edgeValues() {
         ExtendedReal::fromBits(0x7FFE, 0xFFFFFFFFFFFFFFFF),  // largest finite
         ExtendedReal::fromBits(0x7FFE, ExtendedReal::INTEGER_BIT),
         ExtendedReal::infinity(),
+        // NaNs: quiet with a payload, signalling, and the invalid operation's.
+        ExtendedReal::fromBits(0x7FFF, 0xC000000000001234),
+        ExtendedReal::fromBits(0x7FFF, 0x8000000000005678),
+        ExtendedReal::defaultNaN(),
         1,
         2,
         3,
@@ -474,7 +478,7 @@ std::uint64_t fingerprintOfTheGameArithmetic(std::uint32_t stride) {
 
 // Every processor must compute these very bits; amd64 and i386 show above
 // that they are the x87's.
-constexpr std::uint64_t GAME_ARITHMETIC_FINGERPRINT = 0x279B9C9C159E33BE;
+constexpr std::uint64_t GAME_ARITHMETIC_FINGERPRINT = 0x64511CB878E2DAD2;
 
 TEST(ExtendedReal, FingerprintIsTheSameOnEveryProcessor) {
     const std::uint64_t print = fingerprintOfTheGameArithmetic(97);
