@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <string_view>
@@ -68,15 +69,28 @@ std::string programMessage(std::string_view text) {
 }
 
 std::string farewellText(const std::string& errorReport, const std::vector<FileNote>& notes,
-                         const std::string& directory, const std::string& installedCopy) {
+                         const std::string& directory, const std::string& installedCopy,
+                         const HostFileNotes& host) {
     const std::string where =
         directory.empty() ? std::string("the current directory") : printable(directory);
     std::string text = errorReport;
     for (const FileNote& note : notes) {
-        text += programMessage(note.fileName + ": " + note.message + " in " + where);
+        std::string line = note.fileName + ": " + note.message + " in " + where;
+        if (auto why = host.failures.find(note.fileName); why != host.failures.end()) {
+            line += " (" + printable(why->second) + ")";
+        }
+        text += programMessage(line);
         if (note.missing && !installedCopy.empty() && baseName(installedCopy) == note.fileName) {
             text += programMessage("a copy of " + note.fileName + " is installed as " +
                                    printable(installedCopy));
+        }
+    }
+    for (const auto& [fileName, remark] : host.remarks) {
+        const bool told = std::any_of(notes.begin(), notes.end(), [&](const FileNote& note) {
+            return note.fileName == fileName;
+        });
+        if (!told) {
+            text += programMessage(fileName + ": " + printable(remark) + " in " + where);
         }
     }
     return text;
@@ -90,9 +104,9 @@ std::string existingFile(const std::string& path) {
     return path;
 }
 
-std::string farewellText(const Machine& machine) {
+std::string farewellText(const Machine& machine, const HostFileNotes& host) {
     return farewellText(machine.lastErrorReport(), machine.fileNotes(), currentDirectory(),
-                        existingFile(VORTEL_INSTALLED_DATA_FILE));
+                        existingFile(VORTEL_INSTALLED_DATA_FILE), host);
 }
 
 }  // namespace vortel

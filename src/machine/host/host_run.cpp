@@ -31,13 +31,13 @@ int runOnHost(HostProgram program, const FrontEndOpener& open) {
         Machine machine(platform);
         try {
             status = program(machine);
-            farewell = farewellText(machine);
         } catch (const HostSignal& caught) {
             status = SIGNAL_STATUS_BASE + caught.signal;
         } catch (const HostClosed&) {
             status = 0;
         }
         machine.shutDown();
+        farewell = farewellText(machine, platform.fileNotes());
     } catch (const std::exception& failure) {
         status = FAILURE_STATUS;
         farewell = programMessage(failure.what());

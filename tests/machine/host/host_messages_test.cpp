@@ -126,7 +126,8 @@ TEST_F(HostMessages, TheRunsFarewellNamesTheCurrentDirectory) {
     Machine machine(sim);
     machine.leaveFileNote({"VORTEL.DAT", "File corrupt", false});
     fs::current_path(dir);
-    EXPECT_EQ(farewellText(machine), "vortel: VORTEL.DAT: File corrupt in " + dir.string() + "\n");
+    EXPECT_EQ(farewellText(machine, {}),
+              "vortel: VORTEL.DAT: File corrupt in " + dir.string() + "\n");
 }
 
 }  // namespace

@@ -20,6 +20,11 @@ namespace vortel {
 namespace {
 
 constexpr int NO_TERMINAL_STATUS = 1;
+// Characters read at most in one look at the keyboard: about what a
+// terminal's input holds. Beyond the key buffer's room they are dropped as
+// the PC drops keys typed into a full buffer, and a stream of input that
+// does not run dry within them is dropped whole, so that the frame goes on.
+constexpr int MAX_READS_PER_TAKE = 4096;
 
 bool localeIsUtf8() {
     const char* codeset = nl_langinfo(CODESET);
@@ -38,7 +43,11 @@ void TerminalFrontEnd::present(const Console& console) {
 }
 
 void TerminalFrontEnd::takeKeys(KeyBuffer& keys) {
-    for (;;) {
+    for (int reads = 0;; ++reads) {
+        if (reads == MAX_READS_PER_TAKE) {
+            flushinp();
+            return;
+        }
         wint_t value = 0;
         int status = wget_wch(stdscr, &value);
         if (status == ERR) {
