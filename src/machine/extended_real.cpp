@@ -495,12 +495,12 @@ bool unordered(ExtendedReal a, ExtendedReal b) {
 
 template <PlantedFault F>
 float ExtendedArithmetic<F>::toFloat(ExtendedReal a) {
-    return std::bit_cast<float>(static_cast<std::uint32_t>(narrowedBits<F>(a, SINGLE)));
+    return bitCast<float>(static_cast<std::uint32_t>(narrowedBits<F>(a, SINGLE)));
 }
 
 template <PlantedFault F>
 double ExtendedArithmetic<F>::toDouble(ExtendedReal a) {
-    return std::bit_cast<double>(narrowedBits<F>(a, DOUBLE));
+    return bitCast<double>(narrowedBits<F>(a, DOUBLE));
 }
 
 template struct ExtendedArithmetic<PlantedFault::None>;
