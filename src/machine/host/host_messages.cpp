@@ -17,8 +17,6 @@ namespace vortel {
 
 namespace {
 
-constexpr const char* PROGRAM = "vortel";
-
 std::string printable(const std::string& text) {
     std::string shown = text;
     for (char& c : shown) {
@@ -50,16 +48,16 @@ std::string currentDirectory() {
 
 }  // namespace
 
-std::string farewellText(const std::string& errorReport, const std::vector<FileNote>& notes,
-                         const std::string& directory, const std::string& installedCopy) {
+std::string farewellText(const std::string& program, const std::string& errorReport,
+                         const std::vector<FileNote>& notes, const std::string& directory,
+                         const std::string& installedCopy) {
     const std::string where =
         directory.empty() ? std::string("the current directory") : printable(directory);
     std::string text = errorReport;
     for (const FileNote& note : notes) {
-        text += std::string(PROGRAM) + ": " + note.fileName + ": " + note.message + " in " + where +
-                "\n";
+        text += program + ": " + note.fileName + ": " + note.message + " in " + where + "\n";
         if (note.missing && !installedCopy.empty() && baseName(installedCopy) == note.fileName) {
-            text += std::string(PROGRAM) + ": a copy of " + note.fileName + " is installed as " +
+            text += program + ": a copy of " + note.fileName + " is installed as " +
                     printable(installedCopy) + "\n";
         }
     }
@@ -74,8 +72,8 @@ std::string existingFile(const std::string& path) {
     return path;
 }
 
-std::string farewellText(const Machine& machine) {
-    return farewellText(machine.lastErrorReport(), machine.fileNotes(), currentDirectory(),
+std::string farewellText(const std::string& program, const Machine& machine) {
+    return farewellText(program, machine.lastErrorReport(), machine.fileNotes(), currentDirectory(),
                         existingFile(VORTEL_INSTALLED_DATA_FILE));
 }
 

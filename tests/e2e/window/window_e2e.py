@@ -362,6 +362,8 @@ def without_display():
         check(run.returncode == 1, f"with {name} the status is {run.returncode}, not 1")
         check(cause in run.stderr and "vortel plays the game in a terminal" in run.stderr,
               f"with {name} it says {run.stderr!r}")
+        check(run.stderr.startswith("vortel-window: no window can be opened"),
+              f"with {name} it speaks as another program: {run.stderr!r}")
         print(f"ok: with {name}, status 1 and: {run.stderr.strip()}")
 
 

@@ -81,7 +81,8 @@ TEST(FarewellText, NamesTheFileAndTheDirectoryAndTheInstalledCopy) {
         {"a report about no file", REPORT, {}, "/home/ann", INSTALLED, REPORT},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(farewellText(c.report, c.notes, c.directory, c.installed), c.text) << c.what;
+        EXPECT_EQ(farewellText("vortel", c.report, c.notes, c.directory, c.installed), c.text)
+            << c.what;
     }
 }
 
@@ -115,7 +116,11 @@ TEST_F(HostMessages, TheRunsFarewellNamesTheCurrentDirectory) {
     Machine machine(sim);
     machine.leaveFileNote({"VORTEL.DAT", "File corrupt", false});
     fs::current_path(dir);
-    EXPECT_EQ(farewellText(machine), "vortel: VORTEL.DAT: File corrupt in " + dir.string() + "\n");
+    EXPECT_EQ(farewellText("vortel", machine),
+              "vortel: VORTEL.DAT: File corrupt in " + dir.string() + "\n");
+    // Each program under its own name.
+    EXPECT_EQ(farewellText("vortel-window", machine),
+              "vortel-window: VORTEL.DAT: File corrupt in " + dir.string() + "\n");
 }
 
 }  // namespace

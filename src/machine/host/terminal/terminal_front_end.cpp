@@ -79,7 +79,7 @@ int runInTerminal(HostProgram program) {
     }
     std::setlocale(LC_ALL, "");
     const bool unicode = localeIsUtf8();
-    return runOnHost(program, [unicode] {
+    return runOnHost("vortel", program, [unicode] {
         return std::make_unique<TerminalFrontEnd>(std::make_unique<TerminalSession>(), unicode,
                                                   STDIN_FILENO);
     });

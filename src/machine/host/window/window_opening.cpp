@@ -185,7 +185,7 @@ WindowOpening openWindowFrontEnd() {
 }
 
 int runInWindow(HostProgram program) {
-    return runOnHost(program, []() -> std::unique_ptr<FrontEnd> {
+    return runOnHost("vortel-window", program, []() -> std::unique_ptr<FrontEnd> {
         WindowOpening opening = openWindowFrontEnd();
         if (opening.frontEnd == nullptr) {
             throw std::runtime_error(opening.problem);
