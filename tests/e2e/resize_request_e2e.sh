@@ -5,7 +5,7 @@
 # gets the board, one that ignores the request keeps the notice. At 80x25
 # nothing is asked.
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/lib_more.sh"
+source "$(dirname "$0")/lib_screen.sh"
 E2E_NEEDS="tmux python3 script" e2e_init "$@"
 
 request=$'\e[8;25;80t'

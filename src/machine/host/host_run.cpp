@@ -18,7 +18,7 @@ constexpr int FAILURE_STATUS = 1;
 
 }  // namespace
 
-int runOnHost(const char* name, HostProgram program, const FrontEndOpener& open) {
+int runOnHost(HostProgram program, const FrontEndOpener& open) {
     // The sound device opens on a thread of its own while the game starts.
     std::unique_ptr<AudioOutput> audio = AudioOutput::open();
     SignalWatch signals;
@@ -31,19 +31,19 @@ int runOnHost(const char* name, HostProgram program, const FrontEndOpener& open)
         Machine machine(platform);
         try {
             status = program(machine);
-            farewell = farewellText(name, machine);
         } catch (const HostSignal& caught) {
             status = SIGNAL_STATUS_BASE + caught.signal;
         } catch (const HostClosed&) {
             status = 0;
         }
         machine.shutDown();
+        farewell = farewellText(machine, platform.fileNotes());
     } catch (const std::exception& failure) {
         status = FAILURE_STATUS;
-        farewell = std::string(name) + ": " + failure.what() + "\n";
+        farewell = programMessage(failure.what());
     } catch (...) {
         status = FAILURE_STATUS;
-        farewell = std::string(name) + ": unexpected failure\n";
+        farewell = programMessage("unexpected failure");
     }
     audio.reset();  // closed, and standard error no longer silenced for it
     std::fputs(farewell.c_str(), stderr);

@@ -22,8 +22,7 @@ using FrontEndOpener = std::function<std::unique_ptr<FrontEnd>()>;
 // error report, whose lines are repeated on standard error once the front end
 // is gone), 0 when the window was closed, 1 with the reason on standard error
 // when the front end cannot be opened or something unexpected fails, and
-// 128 + n after the ending signal n. What it says on standard error is
-// headed by `name`, the program's own name.
-int runOnHost(const char* name, HostProgram program, const FrontEndOpener& open);
+// 128 + n after the ending signal n.
+int runOnHost(HostProgram program, const FrontEndOpener& open);
 
 }  // namespace vortel

@@ -81,8 +81,7 @@ TEST(FarewellText, NamesTheFileAndTheDirectoryAndTheInstalledCopy) {
         {"a report about no file", REPORT, {}, "/home/ann", INSTALLED, REPORT},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(farewellText("vortel", c.report, c.notes, c.directory, c.installed), c.text)
-            << c.what;
+        EXPECT_EQ(farewellText(c.report, c.notes, c.directory, c.installed), c.text) << c.what;
     }
 }
 
@@ -102,6 +101,17 @@ class HostMessages : public ::testing::Test {
     fs::path before;
 };
 
+TEST(ProgramMessage, EveryLineBeginsWithTheProgramsName) {
+    EXPECT_STREQ(programName(), "vortel");
+    EXPECT_EQ(programMessage("unexpected failure"), "vortel: unexpected failure\n");
+    setProgramName("vortel-window");
+    const std::string named = programMessage("no display");
+    const std::string farewell = farewellText("", {DATA_MISSING}, "/tmp", "");
+    setProgramName("vortel");
+    EXPECT_EQ(named, "vortel-window: no display\n");
+    EXPECT_EQ(farewell, "vortel-window: VORTEL.DAT: File not found in /tmp\n");
+}
+
 TEST_F(HostMessages, OnlyAFileThatIsThereIsAnInstalledCopy) {
     const std::string file = (dir / "VORTEL.DAT").string();
     std::ofstream(file) << "maze";
@@ -116,11 +126,8 @@ TEST_F(HostMessages, TheRunsFarewellNamesTheCurrentDirectory) {
     Machine machine(sim);
     machine.leaveFileNote({"VORTEL.DAT", "File corrupt", false});
     fs::current_path(dir);
-    EXPECT_EQ(farewellText("vortel", machine),
+    EXPECT_EQ(farewellText(machine, {}),
               "vortel: VORTEL.DAT: File corrupt in " + dir.string() + "\n");
-    // Each program under its own name.
-    EXPECT_EQ(farewellText("vortel-window", machine),
-              "vortel-window: VORTEL.DAT: File corrupt in " + dir.string() + "\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "machine/host/host_messages.h"
 #include "machine/host/sdl_subsystem.h"
 #include "machine/host/window/text_mode_picture.h"
 #include "machine/host/window/window_icon.h"
@@ -207,7 +208,9 @@ WindowOpening openWindowFrontEnd() {
 }
 
 int runInWindow(HostProgram program) {
-    return runOnHost("vortel-window", program, []() -> std::unique_ptr<FrontEnd> {
+    // Its messages under its own name, not the terminal program's.
+    setProgramName("vortel-window");
+    return runOnHost(program, []() -> std::unique_ptr<FrontEnd> {
         WindowOpening opening = openWindowFrontEnd();
         if (opening.frontEnd == nullptr) {
             throw std::runtime_error(opening.problem);

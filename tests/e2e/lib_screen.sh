@@ -1,4 +1,5 @@
-# More helpers for the end-to-end checks, on top of lib.sh (source it first).
+# Reading what the window shows, for the end-to-end checks, on top of lib.sh
+# (source it first); and checks run side by side, each in a window of its own.
 #
 #   e2e_text_at ROW COLUMN LENGTH     # the characters the window shows there
 #   e2e_expect_at ROW COLUMN "text"   # fail unless the window shows the text there
