@@ -8,7 +8,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "machine/host/host_messages.h"
 #include "machine/host/sdl_subsystem.h"
 #include "machine/host/window/text_mode_picture.h"
 #include "machine/host/window/window_icon.h"
@@ -208,8 +207,6 @@ WindowOpening openWindowFrontEnd() {
 }
 
 int runInWindow(HostProgram program) {
-    // Its messages under its own name, not the terminal program's.
-    setProgramName("vortel-window");
     return runOnHost(program, []() -> std::unique_ptr<FrontEnd> {
         WindowOpening opening = openWindowFrontEnd();
         if (opening.frontEnd == nullptr) {
