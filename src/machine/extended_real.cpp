@@ -555,6 +555,23 @@ std::int64_t ExtendedReal::toInt64() const {
     return p.negative ? -value : value;
 }
 
+std::uint64_t ExtendedReal::toUint64() const {
+    if (isNaN() || isUnsupported(*this) || signBit()) {
+        return 0;
+    }
+    if (isInfinite()) {
+        return std::numeric_limits<std::uint64_t>::max();
+    }
+    const Parts p = partsOf(*this);
+    if (p.significand == 0 || p.exponent <= -64) {
+        return 0;
+    }
+    if (p.exponent > 0) {
+        return std::numeric_limits<std::uint64_t>::max();
+    }
+    return p.exponent == 0 ? p.significand : p.significand >> -p.exponent;
+}
+
 ExtendedReal ExtendedReal::floor() const {
     return integral(
         *this, [](bool negative, std::uint64_t, bool dropped, int) { return negative && dropped; });

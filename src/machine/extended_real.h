@@ -119,6 +119,9 @@ class ExtendedReal {
     // Toward zero. Beyond the 64-bit range the result saturates and NaN gives 0
     // (the game's own range checks come first; see roundToInt).
     std::int64_t toInt64() const;
+    // The same for a magnitude (a number picture's digits): negative values
+    // and NaN give 0, beyond 2^64 - 1 it saturates.
+    std::uint64_t toUint64() const;
 
     // Integral values: the largest not above; the nearest with halves to even;
     // the nearest with halves away from zero. Each keeps the sign of zero.

@@ -1,5 +1,7 @@
 #include "machine/random_source.h"
 
+#include <bit>
+
 #include "machine/bit_cast.h"
 #include "machine/errors.h"
 

@@ -146,6 +146,10 @@ std::vector<ExtendedReal> edgeValues() {
         ExtendedReal::fromBits(0x7FFE, 0xFFFFFFFFFFFFFFFF),  // largest finite
         ExtendedReal::fromBits(0x7FFE, ExtendedReal::INTEGER_BIT),
         ExtendedReal::infinity(),
+        // NaNs: quiet with a payload, signalling, and the invalid operation's.
+        ExtendedReal::fromBits(0x7FFF, 0xC000000000001234),
+        ExtendedReal::fromBits(0x7FFF, 0x8000000000005678),
+        ExtendedReal::defaultNaN(),
         1,
         2,
         3,
@@ -327,6 +331,20 @@ TEST(ExtendedReal, RoundsToIntegersByEachRule) {
               bitsOf(1));
     EXPECT_EQ(bitsOf(ExtendedReal(1.5).roundHalfAway()), bitsOf(2));
     EXPECT_EQ(ExtendedReal::defaultNaN().toInt64(), 0);
+    const struct {
+        double value;
+        std::uint64_t magnitude;
+    } magnitudes[] = {
+        {1e19, 10000000000000000000U},
+        {1e20, std::numeric_limits<std::uint64_t>::max()},
+        {-5, 0},
+        {0x1p63, std::uint64_t{1} << 63},
+        {1234.9, 1234},
+        {0.75, 0},
+    };
+    for (const auto& m : magnitudes) {
+        EXPECT_EQ(ExtendedReal(m.value).toUint64(), m.magnitude) << m.value;
+    }
     EXPECT_TRUE(ExtendedReal::defaultNaN().floor().isNaN());
     EXPECT_EQ(bitsOf(ExtendedReal::powerOfTen(3)), bitsOf(1000));
     EXPECT_EQ(bitsOf(ExtendedReal::powerOfTen(27)),
@@ -345,16 +363,6 @@ constexpr int HUNDREDTHS_PER_DAY = 24 * 60 * 60 * 100;
 constexpr std::uint32_t RANDOM_STATES = 1U << 24;
 // The longest tone, 65535 ticks, is n = 22 * 65535 units.
 constexpr std::int64_t MOST_UNITS = 22 * 65535;
-// The first float above 2979 ticks, which round beyond 65535 units.
-[[maybe_unused]] constexpr std::uint32_t LONGEST_TICKS_BITS = 0x453A3000;
-
-#ifdef __OPTIMIZE__
-[[maybe_unused]] constexpr int EVERY = 1;
-#else
-// Unoptimised builds (the sanitizers' run) take every 16th case of the
-// exhaustive domains; the optimised build runs them whole.
-[[maybe_unused]] constexpr int EVERY = 16;
-#endif
 
 float faster(float delay) {
     const float d = (ExtendedReal(delay) - SPEED_STEP).toFloat();
@@ -460,7 +468,7 @@ std::uint64_t fingerprintOfTheGameArithmetic(std::uint32_t stride) {
 
 // Every processor must compute these very bits; amd64 and i386 show above
 // that they are the x87's.
-constexpr std::uint64_t GAME_ARITHMETIC_FINGERPRINT = 0x279B9C9C159E33BE;
+constexpr std::uint64_t GAME_ARITHMETIC_FINGERPRINT = 0x64511CB878E2DAD2;
 
 TEST(ExtendedReal, FingerprintIsTheSameOnEveryProcessor) {
     const std::uint64_t print = fingerprintOfTheGameArithmetic(97);
@@ -472,6 +480,17 @@ TEST(ExtendedReal, FingerprintIsTheSameOnEveryProcessor) {
 // Where the compiler's long double is the x87's 80-bit type, the hardware
 // is the reference: each result is compared with it bit for bit.
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+
+// The first float above 2979 ticks, which round beyond 65535 units.
+constexpr std::uint32_t LONGEST_TICKS_BITS = 0x453A3000;
+
+#ifdef __OPTIMIZE__
+constexpr int EVERY = 1;
+#else
+// Unoptimised builds (the sanitizers' run) take every 16th case of the
+// exhaustive domains; the optimised build runs them whole.
+constexpr int EVERY = 16;
+#endif
 
 long double laidOver(ExtendedReal a) {
     long double x = 0;
