@@ -193,7 +193,9 @@ struct Place {
 
 // Opens the directory of `path` for the file `base` in it.
 bool openPlace(const std::string& path, Place& place) {
-    place.directory = open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A handle that only names the directory: enough to make, rename and
+    // remove files in it, even in one the player may write but not list.
+    place.directory = open(directoryOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (place.directory < 0) {
         return false;
     }
@@ -392,7 +394,11 @@ class HostWriter : public FileWriter {
         removeStaleTemporaries(place_.directory, place_.base);
         // The new name itself survives a crash once its directory is synced;
         // the file is in place either way, so a failure here is not reported.
-        fsync(place_.directory);
+        int sync = openat(place_.directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (sync >= 0) {
+            fsync(sync);
+            close(sync);
+        }
         return std::nullopt;
     }
 
@@ -567,11 +573,18 @@ Platform::WriteResult createHostFile(const std::string& name, HostFileNotes* not
 }
 
 HostFileHold::~HostFileHold() {
-    close(fd_);
+    if (fd_ >= 0) {
+        close(fd_);
+    }
 }
 
 std::unique_ptr<HostFileHold> HostFileHold::tryTake(const std::string& name) {
     int fd = open(directoryOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) {
+        // A directory the player may write but not read (mode 0300, say) is
+        // theirs alone: nothing to take turns with, so nothing is held.
+        return std::unique_ptr<HostFileHold>(new HostFileHold(-1));
+    }
     if (fd < 0) {
         return nullptr;
     }
