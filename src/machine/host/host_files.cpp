@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -269,14 +270,44 @@ mode_t currentUmask() {
     return mask;
 }
 
+// Renames `from` to `to` in `directory` unless `to` is there (EEXIST then).
+int renameNoReplace(int directory, const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+    return renameat2(directory, from, directory, to, RENAME_NOREPLACE);
+#else
+    // The browser's file system has no such rename; one page plays there at
+    // a time, so a look before the rename does the same.
+    struct stat status {};
+    if (fstatat(directory, to, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    if (errno != ENOENT) {
+        return -1;
+    }
+    return renameat(directory, from, directory, to);
+#endif
+}
+
+// Fills `bytes` from the system's random source without waiting for it.
+bool randomBytes(unsigned char* bytes, std::size_t count) {
+#ifdef __EMSCRIPTEN__
+    // The browser's getRandomValues; Emscripten has no getrandom.
+    return getentropy(bytes, count) == 0;
+#else
+    return getrandom(bytes, count, GRND_NONBLOCK) == static_cast<ssize_t>(count);
+#endif
+}
+
 std::string temporaryName(const std::string& base) {
     unsigned char random[TEMPORARY_SUFFIX] = {};
-    if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+    if (!randomBytes(random, sizeof random)) {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        auto seed = static_cast<unsigned long>(now.tv_nsec) ^ static_cast<unsigned long>(getpid());
+        // 64 bits wide on every processor (a long is 32 on i386, armhf and WebAssembly).
+        auto seed = static_cast<std::uint64_t>(now.tv_nsec) ^ static_cast<std::uint64_t>(getpid());
         for (unsigned char& byte : random) {
-            seed = seed * 6364136223846793005UL + 1442695040888963407UL;
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
             byte = static_cast<unsigned char>(seed >> 56);
         }
     }
@@ -380,8 +411,7 @@ class HostWriter : public FileWriter {
             if (n > 1) {
                 aside += "." + std::to_string(n);
             }
-            if (renameat2(place_.directory, place_.base.c_str(), place_.directory, aside.c_str(),
-                          RENAME_NOREPLACE) == 0) {
+            if (renameNoReplace(place_.directory, place_.base.c_str(), aside.c_str()) == 0) {
                 if (notes_ != nullptr) {
                     notes_->remarks[gameName_] = "could not be read (" + unreadable_ +
                                                  "), so it was kept as " + aside +
