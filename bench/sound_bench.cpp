@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "machine/host/audio_output.h"
+#include "machine/host/host_time.h"
 #include "machine/host/tone_renderer.h"
 #include "sound/sound_effects.h"
 #include "support/sim_game.h"
@@ -107,7 +108,7 @@ void wallEffect(benchmark::State& state) {
         const double cpuStart = processCpuSeconds();
         const double start = hostMonotonicSeconds();
         effect.play(game, machine);
-        machine.tones.beep();  // returns once the last tone has ended
+        machine.beep();  // returns once the last tone has ended
         wall = hostMonotonicSeconds() - start;
         cpu = processCpuSeconds() - cpuStart;
         state.SetIterationTime(wall);

@@ -75,6 +75,14 @@ function(vortel_install_game target)
           DESTINATION "${VORTEL_INSTALL_GAMESDIR}")
 
   vortel_desktop_exec(VORTEL_DESKTOP_EXEC "${VORTEL_GAMES_PATH}/${GAME_COMMAND}")
+  # The icon is drawn from the window's font, so it comes with the window.
+  if(VORTEL_BUILD_WINDOW)
+    set(VORTEL_DESKTOP_ICON "Icon=vortel")
+    set(VORTEL_TERMINAL_ENTRY_NAME "VORTEL (terminal)")
+  else()
+    set(VORTEL_DESKTOP_ICON "")
+    set(VORTEL_TERMINAL_ENTRY_NAME "VORTEL")
+  endif()
   configure_file("${PROJECT_SOURCE_DIR}/dist/${GAME_DESKTOP}.in"
                  "${PROJECT_BINARY_DIR}/dist/${GAME_DESKTOP}" @ONLY)
   install(FILES "${PROJECT_BINARY_DIR}/dist/${GAME_DESKTOP}"
@@ -87,3 +95,30 @@ vortel_roff_path(MAN_DATA_FILE "${VORTEL_INSTALLED_DATA_FILE}")
 vortel_roff_path(MAN_PROGRAM "${VORTEL_PROGRAMS_PATH}/vortel")
 configure_file("${PROJECT_SOURCE_DIR}/doc/vortel.6.in" "${PROJECT_BINARY_DIR}/doc/vortel.6" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/doc/vortel.6" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+# The menu's main entry is the window's, which opens at the game's size; the
+# terminal's one, beside it, opens a terminal at whatever size it has.
+# Software centres list the game by its metainfo.
+set(VORTEL_APP_ID "org.example.vortel")
+set(VORTEL_METAINFO_BINARIES "    <binary>vortel</binary>")
+if(VORTEL_BUILD_WINDOW)
+  set(VORTEL_MAIN_DESKTOP "vortel-window.desktop")
+  set(VORTEL_METAINFO_ICON "  <icon type=\"stock\">vortel</icon>")
+  string(APPEND VORTEL_METAINFO_BINARIES "\n    <binary>vortel-window</binary>")
+  foreach(size ${VORTEL_ICON_SIZES})
+    install(FILES "${VORTEL_ICON_DIR}/${size}x${size}/vortel.png"
+            DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps")
+  endforeach()
+else()
+  set(VORTEL_MAIN_DESKTOP "vortel.desktop")
+  set(VORTEL_METAINFO_ICON "")
+endif()
+configure_file("${PROJECT_SOURCE_DIR}/dist/vortel.metainfo.xml.in"
+               "${PROJECT_BINARY_DIR}/dist/${VORTEL_APP_ID}.metainfo.xml" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/dist/${VORTEL_APP_ID}.metainfo.xml"
+        DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/metainfo")
+
+# vortel-window's manual is vortel's, which describes both: a link to it.
+if(VORTEL_BUILD_WINDOW)
+  file(CREATE_LINK vortel.6 "${PROJECT_BINARY_DIR}/doc/vortel-window.6" SYMBOLIC)
+  install(FILES "${PROJECT_BINARY_DIR}/doc/vortel-window.6" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+endif()

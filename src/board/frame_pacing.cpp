@@ -33,10 +33,7 @@ void paceFrame(GameState& game, Machine& machine, float delay, int showReadout) 
         const long double elapsed = static_cast<long double>(reading) - since;
         return elapsed < 0.0L || elapsed > delay;
     };
-    // One sleep to the first reading that ends the wait, not one a hundredth.
-    while (!over(machine.clock.secondsSinceMidnight())) {
-        machine.idleUntilClockMeets(over);
-    }
+    machine.waitForClock(over);
     game.lastPaceTime = machine.clock.secondsSinceMidnight();
 }
 

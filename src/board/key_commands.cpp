@@ -1,5 +1,8 @@
 #include "board/key_commands.h"
 
+#include <string>
+#include <utility>
+
 #include "machine/keys.h"
 #include "machine/machine.h"
 
@@ -32,13 +35,12 @@ void slower(GameState& game) {
     game.frameDelay = static_cast<float>(static_cast<long double>(game.frameDelay) + SPEED_STEP);
 }
 
-}  // namespace
-
-void readKey(GameState& game, Machine& machine) {
+// The four key fields of `key`, as the keyboard answered it.
+void takeKey(GameState& game, std::string key) {
     game.keyAscii = 0;
     game.keyCode = 0;
     game.keyUpper = NO_UPPER;
-    game.keyText = machine.console.pollKey();
+    game.keyText = std::move(key);
     if (game.keyText.empty()) {
         return;
     }
@@ -55,6 +57,16 @@ void readKey(GameState& game, Machine& machine) {
     auto a = static_cast<std::int16_t>(static_cast<unsigned char>(scanCode));
     game.keyAscii = a;
     game.keyCode = static_cast<KeyCode>(a + EXTENDED_KEY_BASE);
+}
+
+}  // namespace
+
+void readKey(GameState& game, Machine& machine) {
+    takeKey(game, machine.pollKey());
+}
+
+void waitForKey(GameState& game, Machine& machine) {
+    takeKey(game, machine.waitForKey());
 }
 
 void drainKeys(GameState& game, Machine& machine) {

@@ -11,6 +11,8 @@ class Machine;
 
 // Polls the keyboard once and sets keyText, keyAscii, keyUpper and keyCode.
 void readKey(GameState& game, Machine& machine);
+// The same for the first key to come: sleeps until one is typed.
+void waitForKey(GameState& game, Machine& machine);
 
 // Reads every waiting key; only the last one of the frame counts.
 void drainKeys(GameState& game, Machine& machine);

@@ -51,7 +51,7 @@ void redGremlinPenalty(GameState& game, Machine& machine) {
     addClamped(game.power, RED_GREMLIN_POWER_COST);
     addClamped(game.score, RED_GREMLIN_SCORE_COST);
     if (game.soundOn > 0) {
-        machine.tones.beep();
+        machine.beep();
     }
     drawCell(game, machine, game.targetRow, game.targetCol, RED_GREMLIN_FOREGROUND, BLACK);
     spawnRedGremlin(game, game.targetRow, game.targetCol);

@@ -108,9 +108,7 @@ void waitSeconds(Machine& machine, float seconds) {
         const double elapsed = static_cast<double>(reading) - start;
         return elapsed > seconds || elapsed < 0.0;
     };
-    while (!over(machine.clock.secondsSinceMidnight())) {
-        machine.idleUntilClockMeets(over);
-    }
+    machine.waitForClock(over);
 }
 
 }  // namespace vortel

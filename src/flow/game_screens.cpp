@@ -28,11 +28,6 @@ constexpr int ENTER_PROMPT_COLOUR = WHITE;
 constexpr int ENTER_PROMPT_COLUMN = 26;
 constexpr const char* ENTER_PROMPT = "<< Press <ENTER> when ready >>";
 
-// A keyboard wait sleeps between empty polls instead of spinning. The sleep
-// ends at once when a key comes, so this only bounds how seldom an idle
-// screen wakes.
-constexpr double KEY_POLL_IDLE_SECONDS = 1.0;
-
 // The end-of-game screen, yellow on blue throughout.
 constexpr int END_FOREGROUND = YELLOW;
 constexpr int END_BACKGROUND = BLUE;
@@ -74,15 +69,12 @@ void celebrateRecord(GameState& game, Machine& machine) {
 // Raw keys, without readKey's conversions: only Enter and Esc count.
 bool waitForEnter(GameState& game, Machine& machine) {
     for (;;) {
-        game.keyText = machine.console.pollKey();
+        game.keyText = machine.waitForKey();
         if (game.keyText == std::string(1, ESC_CHAR)) {
             return false;
         }
         if (game.keyText == std::string(1, ENTER_CHAR)) {
             return true;
-        }
-        if (game.keyText.empty()) {
-            machine.idle(KEY_POLL_IDLE_SECONDS);
         }
     }
 }
@@ -161,11 +153,7 @@ void showEndOfGameScreen(GameState& game, Machine& machine) {
 
 bool askPlayAgain(GameState& game, Machine& machine) {
     for (;;) {
-        readKey(game, machine);
-        if (game.keyAscii == 0) {
-            machine.idle(KEY_POLL_IDLE_SECONDS);
-            continue;
-        }
+        waitForKey(game, machine);
         if (game.keyAscii == ESC_CHAR || game.keyUpper == UPPER_N || game.keyUpper == UPPER_X) {
             return false;
         }

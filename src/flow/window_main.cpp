@@ -1,7 +1,7 @@
 // The program's second entry: the game in a window of its own, drawn as the
 // PC's text screen showed it.
 #include "flow/game_flow.h"
-#include "machine/host/window/window_front_end.h"
+#include "machine/host/window/window_opening.h"
 
 int main() {
     return vortel::runInWindow(vortel::runVortel);

@@ -35,7 +35,7 @@ constexpr int EATEN_BACKGROUND = LIGHT_GREY;
 
 void beepIfSoundOn(const GameState& game, Machine& machine) {
     if (game.soundOn > 0) {
-        machine.tones.beep();
+        machine.beep();
     }
 }
 

@@ -8,29 +8,50 @@ namespace vortel {
 
 namespace {
 
-constexpr int MICROSECONDS_PER_HUNDREDTH = 10000;
 // From this many hundredths on, timeText rounds the seconds up.
 constexpr int ROUND_UP_HUNDREDTHS = 50;
 
 int hundredths(const LocalTime& t) {
-    return t.microsecond / MICROSECONDS_PER_HUNDREDTH;
+    return static_cast<int>(t.microsecond / MICROSECONDS_PER_HUNDREDTH);
 }
 
 }  // namespace
 
 Clock::Clock(Platform& platform) : platform_(platform) {}
 
-long Clock::hundredthOfDay(const LocalTime& t) {
-    return ((t.hour * 60L + t.minute) * 60L + t.second) * 100L + hundredths(t);
+std::int64_t Clock::hundredthOfDay(const LocalTime& t) {
+    return microsecondOfDay(t) / MICROSECONDS_PER_HUNDREDTH;
 }
 
-float Clock::readingAt(long hundredth) {
+float Clock::readingAt(std::int64_t hundredth) {
     // Divided with the wide mantissa and rounded once, to a single.
     return static_cast<float>(static_cast<long double>(hundredth) / 100.0L);
 }
 
 float Clock::secondsSinceMidnight() {
     return readingAt(hundredthOfDay(platform_.localTime()));
+}
+
+double Clock::secondsUntil(const std::function<bool(float reading)>& met) {
+    const LocalTime now = platform_.localTime();
+    const std::int64_t current = hundredthOfDay(now);
+    if (met(readingAt(current))) {
+        return 0.0;
+    }
+    // The first hundredth from now to the end of the day that meets it; the
+    // day's end when none does.
+    std::int64_t notYet = current;
+    std::int64_t first = HUNDREDTHS_PER_DAY;
+    while (first - notYet > 1) {
+        const std::int64_t middle = notYet + (first - notYet) / 2;
+        if (met(readingAt(middle))) {
+            first = middle;
+        } else {
+            notYet = middle;
+        }
+    }
+    const std::int64_t left = first * MICROSECONDS_PER_HUNDREDTH - microsecondOfDay(now);
+    return static_cast<double>(left) / static_cast<double>(MICROSECONDS_PER_SECOND);
 }
 
 std::string Clock::dateText() {

@@ -22,7 +22,7 @@ void requireRange(int value, int low, int high) {
 
 }  // namespace
 
-Console::Console(KeySource& keys) : keys_(keys) {
+Console::Console() {
     for (auto& row : cells_) {
         row.fill(Cell{});
     }
@@ -96,10 +96,6 @@ int Console::cursorRow() const {
 
 int Console::cursorColumn() const {
     return column_ <= COLUMNS ? column_ : 1;
-}
-
-std::string Console::pollKey() {
-    return keys_.pollKey();
 }
 
 const Cell& Console::cell(int row, int column) const {

@@ -2,8 +2,9 @@
 // colours, written through one cursor by the rules the game's layout relies
 // on (where text lands, when a line breaks, when the window scrolls).
 //
-// The Console is a pure model. The host's terminal shows it (only the cells
-// that changed); the tests read it back cell by cell.
+// The Console is a pure model: it neither shows itself nor reads keys. The
+// Machine brings it to the display (only the cells that changed) and polls
+// the keyboard; the tests read it back cell by cell.
 #pragma once
 
 #include <array>
@@ -14,17 +15,6 @@
 #include "machine/text_colours.h"
 
 namespace vortel {
-
-// Where the console's keys come from. The machine answers, showing the
-// screen before it polls, so a key is always read with the screen up to date.
-class KeySource {
-  public:
-    // "", one character, or the zero byte and a scan code; never waits.
-    virtual std::string pollKey() = 0;
-
-  protected:
-    ~KeySource() = default;
-};
 
 struct Cell {
     std::uint8_t byte = ' ';
@@ -41,7 +31,7 @@ class Console {
     // Rows 1..24 scroll; row 25 never moves.
     static constexpr int SCROLL_LAST_ROW = 24;
 
-    explicit Console(KeySource& keys);
+    Console();
 
     void clearScreen();
     // foreground 0..31 (16..31 blink), background 0..15 (taken modulo 8).
@@ -57,9 +47,6 @@ class Console {
     // Where the next character goes (the line-full state answers the next row).
     int cursorRow() const;
     int cursorColumn() const;
-    // "", one character, or the zero byte and a scan code; never waits.
-    std::string pollKey();
-
     // --- for the display and the tests ---
     const Cell& cell(int row, int column) const;
     // The 80 bytes of a row, as the screen shows them.
@@ -76,7 +63,6 @@ class Console {
     void lineBreak();
     void fitText(std::string_view text);
 
-    KeySource& keys_;
     std::array<std::array<Cell, COLUMNS + 1>, ROWS + 1> cells_{};  // [1..25][1..80]
     int foreground_ = LIGHT_GREY;
     int background_ = BLACK;

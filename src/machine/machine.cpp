@@ -1,29 +1,30 @@
 #include "machine/machine.h"
 
-#include <cmath>
-
 namespace vortel {
 
 namespace {
 
-constexpr long MICROSECONDS_PER_HUNDREDTH = 10'000;
+// A key wait sleeps between empty polls instead of spinning. A key ends the
+// sleep at once, so this only bounds how seldom an idle screen wakes.
+constexpr double KEY_WAIT_WAKE_SECONDS = 1.0;
+// The error report's pause, so that a key pressed in the instant of the
+// failure does not dismiss it unseen.
+constexpr double REPORT_PAUSE_SECONDS = 0.5;
 
 }  // namespace
 
 Machine::Machine(Platform& platform)
-    : platform_(platform),
-      console(*this),
-      clock(platform),
-      tones(platform, *this),
-      files(platform) {}
+    : platform_(platform), clock(platform), tones(platform), files(platform) {}
 
 void Machine::show() {
     platform_.present(console);
 }
 
-void Machine::idle(double seconds) {
-    show();
-    platform_.idle(seconds);
+void Machine::waitWhile(const std::function<double()>& secondsLeft) {
+    for (double left = secondsLeft(); left > 0; left = secondsLeft()) {
+        show();
+        platform_.idle(left);
+    }
 }
 
 std::string Machine::pollKey() {
@@ -31,27 +32,29 @@ std::string Machine::pollKey() {
     return platform_.pollKey();
 }
 
-void Machine::idleUntilClockMeets(const std::function<bool(float reading)>& met) {
-    const LocalTime now = platform_.localTime();
-    const long current = Clock::hundredthOfDay(now);
-    if (met(Clock::readingAt(current))) {
-        return;
+std::string Machine::waitForKey() {
+    std::string key;
+    waitWhile([this, &key] {
+        key = pollKey();
+        return key.empty() ? KEY_WAIT_WAKE_SECONDS : 0.0;
+    });
+    return key;
+}
+
+void Machine::waitForClock(const std::function<bool(float reading)>& met) {
+    waitWhile([this, &met] { return clock.secondsUntil(met); });
+}
+
+void Machine::playTone(int frequency, float ticks) {
+    if (const int periods = tones.prepareTone(ticks); periods > 0) {
+        waitWhile([this] { return tones.secondsUntilRoom(); });
+        tones.queueTone(frequency, periods);
     }
-    // The first hundredth from now to the end of the day that meets it; the
-    // day's end (midnight, where the reading falls back to 0) when none does.
-    long notYet = current;
-    long first = Clock::HUNDREDTHS_PER_DAY;
-    while (first - notYet > 1) {
-        const long middle = notYet + (first - notYet) / 2;
-        if (met(Clock::readingAt(middle))) {
-            first = middle;
-        } else {
-            notYet = middle;
-        }
-    }
-    const long microsecondsIntoDay =
-        ((now.hour * 60L + now.minute) * 60L + now.second) * 1'000'000L + now.microsecond;
-    idle(static_cast<double>(first * MICROSECONDS_PER_HUNDREDTH - microsecondsIntoDay) / 1e6);
+}
+
+void Machine::beep() {
+    waitWhile([this] { return tones.secondsUntilQuiet(); });
+    platform_.bell();
 }
 
 void Machine::shutDown() {
@@ -83,18 +86,12 @@ void Machine::errorReport(const RuntimeError& error) {
         leaveFileNote({error.fileName(), errorMessage(error.code()),
                        error.code() == ErrorCode::FileNotFound});
     }
-    // A moment's pause, so a key pressed in the instant of the failure does
-    // not dismiss the report unseen; then only a fresh key counts.
-    double until = platform_.monotonicSeconds() + 0.5;
-    while (platform_.monotonicSeconds() < until) {
-        idle(until - platform_.monotonicSeconds());
+    // A moment's pause, then only a fresh key counts.
+    const double until = platform_.monotonicSeconds() + REPORT_PAUSE_SECONDS;
+    waitWhile([this, until] { return until - platform_.monotonicSeconds(); });
+    while (!pollKey().empty()) {
     }
-    while (!console.pollKey().empty()) {
-    }
-    while (console.pollKey().empty()) {
-        // A key ends the sleep at once; the length only bounds the wake-ups.
-        idle(1.0);
-    }
+    waitForKey();
     console.writeLine("");
     endProgram(255);
 }

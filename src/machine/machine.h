@@ -26,27 +26,30 @@ struct FileNote {
     bool missing = false;  // the file is not there at all
 };
 
-class Machine : public KeySource, public Idler {
+class Machine {
   public:
     explicit Machine(Platform& platform);
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
-    Platform& platform() { return platform_; }
+    // Every wait of the program is one of these: each sleeps between its
+    // tests (the screen shown first), so a waiting game uses next to no
+    // processor time, and a key ends a sleep early.
 
-    // Let time pass: show the screen, then sleep for at most `seconds` or
-    // until a key arrives. Every wait of the game loops over this between
-    // clock readings, so a waiting game uses next to no processor time.
-    void idle(double seconds) override;
-    // The console's keys: the screen is shown, then the keyboard polled.
-    std::string pollKey() override;
-    // The one sleep of a wait on the time of day: idles until the first
-    // hundredth of today at which `met` holds for the secondsSinceMidnight
-    // reading, or until midnight when none does, and returns at once when it
-    // holds now. `met` must stay false and then true as the day's readings
-    // rise (a wait's "elapsed beyond its time" does). A key may end the
-    // sleep early: the caller reads the clock and tests its condition again.
-    void idleUntilClockMeets(const std::function<bool(float reading)>& met);
+    // The keyboard polled once, the screen shown first: "", one character,
+    // or the zero byte and a scan code. Never waits.
+    std::string pollKey();
+    // The first key to come: polls, sleeping between empty polls.
+    std::string waitForKey();
+    // Returns once `met` holds for the clock's secondsSinceMidnight reading,
+    // at once when it holds now; one sleep to the first hundredth at which
+    // it holds (see Clock::secondsUntil for what `met` must be like).
+    void waitForClock(const std::function<bool(float reading)>& met);
+    // The speaker's tone of `ticks` clock ticks: waits while the queue is
+    // more than one tone ahead, then queues it and returns while it sounds.
+    void playTone(int frequency, float ticks);
+    // The console bell, once every queued tone has ended.
+    void beep();
 
     // The normal end: files closed, tones stopped, the cursor shown again
     // and the screen left as it is; exits with `status`.
@@ -67,6 +70,10 @@ class Machine : public KeySource, public Idler {
   private:
     // Brings the console to the display: the one place the screen is shown.
     void show();
+    // The one wait loop: sleeps (the screen shown first) as long as
+    // `secondsLeft` answers more than 0, asking it again after every sleep,
+    // since a key may end a sleep early.
+    void waitWhile(const std::function<double()>& secondsLeft);
 
     Platform& platform_;
 

@@ -15,29 +15,11 @@
 #include <string>
 #include <string_view>
 
-#include "machine/errors.h"
-
 #include "machine/console.h"
+#include "machine/errors.h"
+#include "machine/local_time.h"
 
 namespace vortel {
-
-// A signal (interrupt, hang-up, terminate) reached the host: thrown from the
-// host's waits and polls so that every frame unwinds and the terminal is
-// given back before the process ends.
-struct HostSignal {
-    int signal;
-};
-
-// The local date and time of day, to the microsecond.
-struct LocalTime {
-    int year = 2000;
-    int month = 1;  // 1..12
-    int day = 1;    // 1..31
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    int microsecond = 0;
-};
 
 // Receives the tone timeline that the ToneGenerator plans. Times are on the
 // platform's monotonic clock, in seconds.
@@ -62,7 +44,7 @@ class FileWriter {
     virtual std::optional<ErrorCode> commit() = 0;
 };
 
-class Platform : public KeySource {
+class Platform {
   public:
     virtual ~Platform() = default;
 
@@ -80,7 +62,7 @@ class Platform : public KeySource {
     virtual void present(const Console& console) = 0;
     // "" when no key waits, one character for a key with a character code,
     // or the zero byte and the scan code for a key without one. Never waits.
-    std::string pollKey() override = 0;
+    virtual std::string pollKey() = 0;
     virtual void bell() = 0;
 
     // --- sound ---

@@ -22,8 +22,7 @@ constexpr double SLACK = 1e-6;
 
 }  // namespace
 
-ToneGenerator::ToneGenerator(Platform& platform, Idler& idler)
-    : platform_(platform), idler_(idler), lastEnd_(QUIET) {}
+ToneGenerator::ToneGenerator(Platform& platform) : platform_(platform), lastEnd_(QUIET) {}
 
 void ToneGenerator::prune(double now) {
     int kept = 0;
@@ -35,58 +34,55 @@ void ToneGenerator::prune(double now) {
     plannedCount_ = kept;
 }
 
-void ToneGenerator::waitForRoom() {
-    for (;;) {
-        const double now = platform_.monotonicSeconds();
-        prune(now);
-        int waiting = 0;
-        bool soundingLong = false;
-        for (int i = 0; i < plannedCount_; ++i) {
-            const Planned& tone = planned_[i];
-            if (tone.start > now + SLACK) {
-                ++waiting;
-            } else if (tone.end - now > PERIOD_SECONDS + SLACK) {
-                soundingLong = true;
-            }
+double ToneGenerator::secondsUntilRoom() {
+    const double now = platform_.monotonicSeconds();
+    prune(now);
+    int waiting = 0;
+    bool soundingLong = false;
+    for (int i = 0; i < plannedCount_; ++i) {
+        const Planned& tone = planned_[i];
+        if (tone.start > now + SLACK) {
+            ++waiting;
+        } else if (tone.end - now > PERIOD_SECONDS + SLACK) {
+            soundingLong = true;
         }
-        // The last condition never holds with the rule above; it guards the table.
-        if (waiting <= 1 && !soundingLong && plannedCount_ < MAX_PLANNED) {
-            return;
-        }
-        // Sleep until the next moment the answer can change: a tone starts,
-        // reaches its last period, or ends.
-        double wake = std::numeric_limits<double>::max();
-        for (int i = 0; i < plannedCount_; ++i) {
-            for (double event :
-                 {planned_[i].start, planned_[i].end - PERIOD_SECONDS, planned_[i].end}) {
-                if (event > now + SLACK) {
-                    wake = std::min(wake, event);
-                }
-            }
-        }
-        idler_.idle(wake - now);
     }
+    // The last condition never holds with the rule above; it guards the table.
+    if (waiting <= 1 && !soundingLong && plannedCount_ < MAX_PLANNED) {
+        return 0.0;
+    }
+    // Until the next moment the answer can change: a tone starts, reaches
+    // its last period, or ends.
+    double wake = std::numeric_limits<double>::max();
+    for (int i = 0; i < plannedCount_; ++i) {
+        for (double event :
+             {planned_[i].start, planned_[i].end - PERIOD_SECONDS, planned_[i].end}) {
+            if (event > now + SLACK) {
+                wake = std::min(wake, event);
+            }
+        }
+    }
+    return wake - now;
 }
 
-void ToneGenerator::playTone(int frequency, float ticks) {
+int ToneGenerator::prepareTone(float ticks) {
     // Written so that NaN is refused too.
     if (!(ticks >= 0.0F) || roundHalfEven(ticks) > MAX_TICKS) {
         raiseError(ErrorCode::IllegalFunctionCall);
     }
     if (ticks == 0.0F) {
         stopAll();
-        return;
+        return 0;
     }
+    // Too short to sound: nothing is played and nothing is waited for.
     const long double n = roundHalfEven(UNITS_PER_TICK * static_cast<long double>(ticks));
-    if (n == 0) {
-        // Too short to sound: nothing is played and nothing is waited for.
-        return;
-    }
-    waitForRoom();
+    return static_cast<int>(n + std::floor(n / 2));
+}
+
+void ToneGenerator::queueTone(int frequency, int periods) {
     if (frequency < MIN_FREQUENCY || frequency > MAX_FREQUENCY) {
         raiseError(ErrorCode::IllegalFunctionCall);
     }
-    const long double periods = n + std::floor(n / 2);
     const double now = platform_.monotonicSeconds();
     prune(now);
     Planned tone;
@@ -97,15 +93,8 @@ void ToneGenerator::playTone(int frequency, float ticks) {
     platform_.toneSink().scheduleTone(frequency, tone.start, tone.end);
 }
 
-void ToneGenerator::beep() {
-    for (;;) {
-        const double left = lastEnd_ - platform_.monotonicSeconds();
-        if (left <= 0) {
-            break;
-        }
-        idler_.idle(left);
-    }
-    platform_.bell();
+double ToneGenerator::secondsUntilQuiet() const {
+    return lastEnd_ - platform_.monotonicSeconds();
 }
 
 void ToneGenerator::stopAll() {

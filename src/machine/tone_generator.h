@@ -2,7 +2,9 @@
 //
 // The queue is a timeline on the platform's monotonic clock: each tone gets
 // a start and an end, and the waiting rule of playTone is decided from that
-// timeline alone. The platform's ToneSink only renders it.
+// timeline alone. The platform's ToneSink only renders it. The generator
+// never waits itself: it answers how long until there is room for a tone,
+// or until the last tone ends, and the Machine sleeps that long.
 #pragma once
 
 #include <cstdint>
@@ -10,16 +12,6 @@
 namespace vortel {
 
 class Platform;
-
-// How the speaker lets time pass while the game waits for it: the machine
-// shows the screen, then sleeps for at most `seconds`.
-class Idler {
-  public:
-    virtual void idle(double seconds) = 0;
-
-  protected:
-    ~Idler() = default;
-};
 
 class ToneGenerator {
   public:
@@ -30,13 +22,22 @@ class ToneGenerator {
     static constexpr int MAX_FREQUENCY = 32767;
     static constexpr long double MAX_TICKS = 65535;
 
-    ToneGenerator(Platform& platform, Idler& idler);
+    explicit ToneGenerator(Platform& platform);
 
-    // Queue `frequency` Hz for `ticks` clock ticks; waits while the queue is
-    // more than one tone ahead (see the .cpp for the rule).
-    void playTone(int frequency, float ticks);
-    // The console bell, after every queued tone has ended.
-    void beep();
+    // A tone of `ticks` clock ticks comes in two halves, with the Machine's
+    // wait for room between them. The first checks the length and answers
+    // the periods to queue; 0 when the call ends there without waiting: a
+    // length of exactly 0 silences every tone, one too short to sound plays
+    // nothing.
+    int prepareTone(float ticks);
+    // How long until a prepared tone may be queued: 0 once at most one tone
+    // waits and the sounding one is down to its last period.
+    double secondsUntilRoom();
+    // The second half: checks the frequency and queues the tone behind the
+    // others, to sound while the game runs on.
+    void queueTone(int frequency, int periods);
+    // How long until the last queued tone has ended (0 or less: silence).
+    double secondsUntilQuiet() const;
     // Silence at once: the queue and the sounding tone are dropped.
     void stopAll();
 
@@ -47,11 +48,8 @@ class ToneGenerator {
     };
     // Forget the tones that have ended by `now`.
     void prune(double now);
-    // The wait of playTone: hold the game while the queue is too far ahead.
-    void waitForRoom();
 
     Platform& platform_;
-    Idler& idler_;
     // Never more than three tones are live (one sounding, two waiting).
     static constexpr int MAX_PLANNED = 4;
     Planned planned_[MAX_PLANNED]{};

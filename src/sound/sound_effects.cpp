@@ -24,7 +24,7 @@ constexpr long double SWEEP_TICK_HERTZ = 100;
 
 void playSweepTone(Machine& machine, int frequency) {
     const auto ticks = static_cast<float>(SWEEP_TICK_HERTZ / frequency);
-    machine.tones.playTone(frequency, ticks);
+    machine.playTone(frequency, ticks);
 }
 
 constexpr int ALARM_PAIRS = 4;
@@ -62,7 +62,7 @@ void playClick(GameState& game, Machine& machine) {
         return;
     }
     const long double u = machine.random.nextRandom();
-    machine.tones.playTone(roundToInt(u * CLICK_SPREAD + CLICK_BASE), CLICK_TICKS);
+    machine.playTone(roundToInt(u * CLICK_SPREAD + CLICK_BASE), CLICK_TICKS);
 }
 
 void playFallingSweep(GameState& game, Machine& machine) {
@@ -88,8 +88,8 @@ void playAlarm(GameState& game, Machine& machine) {
         return;
     }
     for (int pair = 0; pair < ALARM_PAIRS; ++pair) {
-        machine.tones.playTone(ALARM_HIGH, ALARM_TICKS);
-        machine.tones.playTone(ALARM_LOW, ALARM_TICKS);
+        machine.playTone(ALARM_HIGH, ALARM_TICKS);
+        machine.playTone(ALARM_LOW, ALARM_TICKS);
     }
 }
 
@@ -102,7 +102,7 @@ void playJingle(GameState& game, Machine& machine, int a, int b) {
     for (const JingleStep& step : JINGLE) {
         const int frequency =
             step.offset == REST ? REST : roundToInt(static_cast<long double>(base) + step.offset);
-        machine.tones.playTone(frequency, step.ticks);
+        machine.playTone(frequency, step.ticks);
     }
 }
 
@@ -112,7 +112,7 @@ void playDotTone(GameState& game, Machine& machine, int row, int column) {
     }
     const int frequency =
         std::max<int>(checked16(static_cast<long>(DOT_COLUMN_SCALE) * column + row), DOT_LOWEST);
-    machine.tones.playTone(frequency, DOT_TICKS);
+    machine.playTone(frequency, DOT_TICKS);
 }
 
 }  // namespace vortel

@@ -51,15 +51,16 @@ TEST(PaceFrame, WaitEndsAtTheFirstReadingBeyondTheDelay) {
 
 // The wait as it once was, one idle to each next hundredth, kept to check
 // that the single sleep ends on the very same reading.
-void paceFrameHundredthByHundredth(GameState& game, Machine& machine, float delay) {
+void paceFrameHundredthByHundredth(GameState& game, Machine& machine, SimPlatform& sim,
+                                   float delay) {
     for (;;) {
         const long double elapsed =
             static_cast<long double>(machine.clock.secondsSinceMidnight()) - game.lastPaceTime;
         if (elapsed < 0.0L || elapsed > delay) {
             break;
         }
-        const int intoHundredth = machine.platform().localTime().microsecond % 10000;
-        machine.idle((10000 - intoHundredth) / 1e6);
+        const int intoHundredth = sim.localTime().microsecond % 10000;
+        sim.idle((10000 - intoHundredth) / 1e6);
     }
     game.lastPaceTime = machine.clock.secondsSinceMidnight();
 }
@@ -99,7 +100,7 @@ TEST(PaceFrame, OneSleepEndsOnTheReadingOfTheHundredthByHundredthWait) {
             stepped.sim.advance(c.work);
             const int idles = single.sim.idleCount();
             paceFrame(single.game, single.machine, c.delay, 0);
-            paceFrameHundredthByHundredth(stepped.game, stepped.machine, c.delay);
+            paceFrameHundredthByHundredth(stepped.game, stepped.machine, stepped.sim, c.delay);
             ASSERT_EQ(single.game.lastPaceTime, stepped.game.lastPaceTime);
             ASSERT_NEAR(single.sim.now(), stepped.sim.now(), 1e-6);
             // One sleep when the frame is held back, none when it is not.

@@ -4,7 +4,7 @@
 # the packages and the option, tests off configure without it; warnings are
 # errors only when asked for.
 source "$(dirname "$0")/lib.sh"
-e2e_init "$@"
+E2E_NEEDS="" e2e_init "$@"
 
 hide=$E2E_DIR/no-googletest
 mkdir "$hide"
@@ -20,13 +20,17 @@ for word in googletest libgtest-dev -DBUILD_TESTING=OFF; do
     grep -qF -- "$word" <<< "$hint" || fail "the hint does not name $word: $hint"
 done
 
-cmake -S "$SOURCE_DIR" -B "$E2E_DIR/off" -G Ninja -DBUILD_TESTING=OFF "${without[@]}" \
+# With a packager's flags, which hold -Werror=format-security of their own.
+CXXFLAGS="-g -O2 -Werror=format-security" \
+    cmake -S "$SOURCE_DIR" -B "$E2E_DIR/off" -G Ninja -DBUILD_TESTING=OFF "${without[@]}" \
     > "$E2E_DIR/off.log" 2>&1 || fail "tests off did not configure: $(cat "$E2E_DIR/off.log")"
-grep -q "Werror" "$E2E_DIR/off/build.ninja" && fail "warnings are errors by default"
+# The option itself, not the -Werror=format-security of a packager's flags.
+werror='(^|[[:space:]])-Werror([[:space:]]|$)'
+grep -qE -- "$werror" "$E2E_DIR/off/build.ninja" && fail "warnings are errors by default"
 if grep -q "gtest\|benchmark" "$E2E_DIR/off/build.ninja"; then
     fail "a build without tests still uses GoogleTest or Google Benchmark"
 fi
 cmake -S "$SOURCE_DIR" -B "$E2E_DIR/off" -DVORTEL_WERROR=ON > /dev/null 2>&1 ||
     fail "VORTEL_WERROR=ON did not configure"
-grep -q "Werror" "$E2E_DIR/off/build.ninja" || fail "VORTEL_WERROR=ON does not make warnings errors"
+grep -qE -- "$werror" "$E2E_DIR/off/build.ninja" || fail "VORTEL_WERROR=ON does not make warnings errors"
 echo "PASS"

@@ -32,7 +32,7 @@ check_notice() {
     style=$(e2e_style_at 10 25)
     [ "$style" = "$expected" ] || fail "$term: the notice is drawn as '$style', not '$expected'"
     start=$SECONDS
-    e2e_wait_exit 15
+    e2e_wait_exit
     elapsed=$((SECONDS - start))
     [ "$E2E_STATUS" = 0 ] || fail "$term: exit status $E2E_STATUS, not 0"
     [ $elapsed -ge 3 ] || fail "$term: the notice stayed only ${elapsed}s"

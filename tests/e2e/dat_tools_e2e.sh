@@ -6,10 +6,10 @@ set -euo pipefail
 src=${2:?usage: dat_tools_e2e.sh VORTEL_BINARY SOURCE_DIR}
 dat2utf8=$src/tools/dat2utf8
 utf82dat=$src/tools/utf82dat
-command -v python3 >/dev/null || { echo "FAIL: python3 is needed by the data file tools" >&2; exit 1; }
+source "$(dirname "$0")/lib.sh"
+e2e_need python3
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The shipped file: text with LF line ends only, the first maze row 80 box
 # characters, and back to the same bytes.

@@ -9,7 +9,7 @@ preload=${VORTEL_E2E_THROW_ON_READ_LIB:?the throwing read() library is needed}
 
 e2e_copy_data
 e2e_start LD_PRELOAD="$preload" VORTEL_E2E_THROW_ON_READ=/VORTEL.DAT
-e2e_wait_exit 10
+e2e_wait_exit
 [ "$E2E_STATUS" = 1 ] || fail "exit status $E2E_STATUS, not 1"
 e2e_stderr | grep -qxF "vortel: read refused by the test" ||
     fail "standard error held: $(e2e_stderr)"

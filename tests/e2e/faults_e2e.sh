@@ -6,15 +6,15 @@
 # no_terminal_e2e.sh; Ctrl+Z and fg: suspend_e2e.sh.)
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_more.sh"
-e2e_init "$@"
+E2E_NEEDS="tmux python3 strace" e2e_init "$@"
 
 OLD_RECORD=$'01-02-2000,03:04:05,-5 \r\n'
 
 # From the start to a few frames of play, the sound answered with $1.
 into_play() {
-    e2e_wait_for "Do you want the sound on(Y/n)? _" 20
+    e2e_wait_for "Do you want the sound on(Y/n)? _"
     e2e_keys "$1"
-    e2e_wait_for "<< Press <ENTER> when ready >>" 30
+    e2e_wait_for "<< Press <ENTER> when ready >>"
     e2e_keys Enter
     e2e_wait_gone "when ready"
     e2e_wait_for "[ POWER:"
@@ -26,7 +26,7 @@ cancel_and_quit() {
     e2e_keys Escape
     e2e_wait_for "Play again(Y/N)?"
     e2e_keys n
-    e2e_wait_exit 10
+    e2e_wait_exit
     [ "$E2E_STATUS" = 0 ] || fail "exit status $E2E_STATUS, not 0"
     e2e_check_terminal_restored
 }
@@ -38,7 +38,7 @@ signal_in_play() {
     E2E_WAIT_STATUS=1 e2e_start
     into_play n
     kill -s "$signal" "$(e2e_pid)"
-    e2e_wait_exit 5
+    e2e_wait_exit
     [ "$E2E_STATUS" = "$status" ] || fail "SIG$signal: exit status $E2E_STATUS, not $status"
     [ "$(cat "$E2E_DIR/wait_status")" = "killed by SIG$signal" ] ||
         fail "SIG$signal: the parent saw '$(cat "$E2E_DIR/wait_status")'"
@@ -73,7 +73,7 @@ resize_during_play() {
 monochrome() {
     e2e_copy_data
     e2e_start TERM=vt100
-    e2e_wait_for "Do you want the sound on(Y/n)? _" 20
+    e2e_wait_for "Do you want the sound on(Y/n)? _"
     e2e_expect_at 20 24 "Do you want the sound on(Y/n)? _"
     into_play n
     e2e_expect_at 1 10 "[ SCORE:"
@@ -86,7 +86,7 @@ monochrome() {
     e2e_screen_colours | sed -n 25p | grep -q $'\e\\[1;7m GAME CANCELED' ||
         fail "vt100: the end screen is not in reverse video"
     e2e_keys n
-    e2e_wait_exit 10
+    e2e_wait_exit
     [ "$E2E_STATUS" = 0 ] || fail "vt100: exit status $E2E_STATUS, not 0"
     e2e_check_terminal_restored
     echo "ok: vt100 shows the board in bold and reverse"
@@ -129,7 +129,7 @@ SCRIPT
     VORTEL=$E2E_DIR/held.sh
     e2e_start
     VORTEL=$real
-    e2e_wait_for "Do you want the sound on(Y/n)? _" 20
+    e2e_wait_for "Do you want the sound on(Y/n)? _"
     e2e_keys n
     local temp=
     for _ in $(seq 100); do
@@ -140,7 +140,7 @@ SCRIPT
     [ -n "$temp" ] || fail "the record was never begun"
     sleep 0.2
     kill -s KILL "$(game_process)"
-    e2e_wait_exit 10
+    e2e_wait_exit
     [ "$(cat "$PLAY/VORTEL.TOP")" = "$(printf '%s' "$OLD_RECORD")" ] ||
         fail "a kill during the write left '$(cat -A "$PLAY/VORTEL.TOP")'"
     echo "ok: killed while the record was written, the old record stands" \
@@ -155,11 +155,11 @@ kill_at_random() {
     e2e_copy_data
     printf '%s' "$OLD_RECORD" > "$PLAY/VORTEL.TOP"
     e2e_start
-    e2e_wait_for "Do you want the sound on(Y/n)? _" 20
+    e2e_wait_for "Do you want the sound on(Y/n)? _"
     e2e_keys n
     sleep "$delay"
     kill -s KILL "$(e2e_pid)"
-    e2e_wait_exit 10
+    e2e_wait_exit
     if [ "$(cat "$PLAY/VORTEL.TOP")" = "$(printf '%s' "$OLD_RECORD")" ]; then
         echo "ok: killed after ${delay}s: the old record"
     elif grep -qE $'^[0-9]{2}-[0-9]{2}-[0-9]{4},[0-9]{2}:[0-9]{2}:[0-9]{2}, 0 \r$' "$PLAY/VORTEL.TOP" &&
@@ -190,7 +190,7 @@ lines[0:6] = [
 open(path, "wb").write(b"\r\n".join(lines))
 PY
     e2e_start_logged
-    e2e_wait_for "Do you want the sound on(Y/n)? _" 20
+    e2e_wait_for "Do you want the sound on(Y/n)? _"
     e2e_expect_at 5 19 "A←]0;OWNED•B"
     e2e_expect_at 6 19 "C←[2J←[31mD"
     e2e_expect_at 7 19 "E◘◘F"
@@ -199,7 +199,7 @@ PY
     e2e_expect_at 10 19 "L○M♀♂N"
     [ "$(e2e_pane '#{pane_title}')" != OWNED ] || fail "the data file set the window's title"
     e2e_keys Escape
-    e2e_wait_exit 10
+    e2e_wait_exit
     [ "$E2E_STATUS" = 0 ] || fail "exit status $E2E_STATUS, not 0"
     python3 - "$(e2e_output)" <<'PY' || fail "the data file's control bytes reached the terminal"
 import sys

@@ -47,7 +47,7 @@ play_and_cancel() {
 # Title: logo rows 5 to 13 from column 19, the strips on rows 3 and 15, the
 # credits and the two prompts.
 e2e_start
-e2e_wait_for "Do you want the sound on(Y/n)? _" 20
+e2e_wait_for "Do you want the sound on(Y/n)? _"
 e2e_expect_at 20 24 "Do you want the sound on(Y/n)? _"
 e2e_expect_at 22 24 "   < Press <Esc> to quit! >"
 e2e_expect_style 20 24 "$YELLOW"
@@ -66,7 +66,7 @@ for row in 3 15; do
 done
 
 e2e_keys n
-e2e_wait_for "<< Press <ENTER> when ready >>" 20
+e2e_wait_for "<< Press <ENTER> when ready >>"
 # The first game of a run: nothing to celebrate, no record file yet.
 e2e_expect_at 25 2 "[ BEST SCORE:      0 ]"
 e2e_expect_at 25 26 "<< Press <ENTER> when ready >>"
@@ -87,7 +87,7 @@ before=$(date +%s)
 e2e_keys y
 if [ "$score1" -gt 0 ]; then
     # The game after the record saves it and celebrates in blinking yellow.
-    e2e_wait_for " <  CONGRATULATIONS! > " 10
+    e2e_wait_for " <  CONGRATULATIONS! > "
     e2e_expect_at 25 30 " <  CONGRATULATIONS! > "
     e2e_expect_style 25 32 "fg=11 bg=0 blink"
     after=$(date +%s)
@@ -108,19 +108,19 @@ if not before - 1 <= written <= after + 1:
     sys.exit(f"VORTEL.TOP was stamped {data[:19]!r}, not between the key and the celebration")
 PY
     record=$(cat "$PLAY/VORTEL.TOP")
-    e2e_wait_for "<< Press <ENTER> when ready >>" 10
+    e2e_wait_for "<< Press <ENTER> when ready >>"
     e2e_expect_at 25 58 "[ TOP SCORE: $(picture "$score1") ]"
     e2e_expect_style 25 60 "fg=11 bg=0 blink"
 else
     echo "note: the first game ended at $score1, so there was no record to save"
-    e2e_wait_for "<< Press <ENTER> when ready >>" 20
+    e2e_wait_for "<< Press <ENTER> when ready >>"
 fi
 e2e_expect_at 25 2 "[ BEST SCORE: $(picture "$(( score1 > 0 ? score1 : 0 ))") ]"
 
 play_and_cancel
 score2=$(final_score)
 e2e_keys n
-e2e_wait_exit 10
+e2e_wait_exit
 [ "$E2E_STATUS" = 0 ] || fail "exit status $E2E_STATUS, not 0"
 e2e_check_terminal_restored
 [ ! -s "$E2E_DIR/stderr" ] || fail "standard error: $(e2e_stderr)"

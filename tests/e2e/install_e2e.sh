@@ -6,7 +6,7 @@
 # ~/.local/share/vortel and keeps the record there; started beside a maze of
 # one's own, it plays that one, there.
 source "$(dirname "$0")/lib.sh"
-e2e_init "$@"
+E2E_NEEDS="tmux python3 man desktop-file-validate appstreamcli identify" e2e_init "$@"
 
 build=$(dirname "$E2E_BUILT")
 [ -f "$build/cmake_install.cmake" ] || fail "no install script in $build"
@@ -28,12 +28,17 @@ DESTDIR=$stage cmake --install "$build" > "$E2E_DIR/install.log" ||
 root=$stage$prefix
 # The window's program comes along unless the build left it out.
 window=${VORTEL_E2E_WINDOW:-1}
+metainfo=$share/metainfo/org.example.vortel.metainfo.xml
 files=("$games/vortel" "$programs/vortel" "$data/VORTEL.DAT" "$man/man6/vortel.6"
-       "$share/applications/vortel.desktop")
+       "$share/applications/vortel.desktop" "$metainfo")
 programs_installed=("$games/vortel" "$programs/vortel")
+icon_sizes=(16 32 48 64)
 if [ "$window" = 1 ]; then
     files+=("$games/vortel-window" "$programs/vortel-window" "$share/applications/vortel-window.desktop")
     programs_installed+=("$games/vortel-window" "$programs/vortel-window")
+    for size in "${icon_sizes[@]}"; do
+        files+=("$share/icons/hicolor/${size}x$size/apps/vortel.png")
+    done
 fi
 for file in "${files[@]}"; do
     [ -f "$root/$file" ] || fail "not installed: $prefix/$file (installed: $(cd "$stage" && find . -type f))"
@@ -44,8 +49,32 @@ done
 cmp -s "$root/$data/VORTEL.DAT" "$SOURCE_DIR/data/VORTEL.DAT" || fail "the installed maze differs"
 [ "$(find "$stage" -type f | wc -l)" = "${#files[@]}" ] || fail "other files installed: $(find "$stage" -type f)"
 
-# The menu entry opens a terminal on the installed command.
+# The icon of each size is a PNG of that size.
+if [ "$window" = 1 ]; then
+    for size in "${icon_sizes[@]}"; do
+        shape=$(identify -format '%m %wx%h' "$root/$share/icons/hicolor/${size}x$size/apps/vortel.png")
+        [ "$shape" = "PNG ${size}x$size" ] || fail "the ${size}-pixel icon is a $shape"
+    done
+    # vortel-window's manual is vortel's.
+    [ "$(readlink "$root/$man/man6/vortel-window.6")" = vortel.6 ] ||
+        fail "vortel-window.6 is no link to vortel.6"
+fi
+appstreamcli validate --pedantic --no-net "$root/$metainfo" > "$E2E_DIR/metainfo.log" 2>&1 ||
+    fail "the metainfo is not valid: $(cat "$E2E_DIR/metainfo.log")"
+grep -q "Validation was successful\.$" "$E2E_DIR/metainfo.log" ||
+    fail "the metainfo has remarks: $(cat "$E2E_DIR/metainfo.log")"
+
+# The main menu entry is the window's; the terminal's one opens a terminal on
+# the installed command, beside it.
+if [ "$window" = 1 ]; then
+    main_name="VORTEL" terminal_name="VORTEL (terminal)" main_entry=vortel-window.desktop
+else
+    main_name="" terminal_name="VORTEL" main_entry=vortel.desktop
+fi
+grep -qF "<launchable type=\"desktop-id\">$main_entry</launchable>" "$root/$metainfo" ||
+    fail "the metainfo does not launch $main_entry"
 entry=$root/$share/applications/vortel.desktop
+grep -qx "Name=$terminal_name" "$entry" || fail "the terminal's entry is $(grep ^Name= "$entry")"
 grep -qx "Terminal=true" "$entry" || fail "the menu entry does not ask for a terminal"
 grep -qx "Categories=Game;ArcadeGame;" "$entry" || fail "the menu entry's categories"
 grep -qx "Exec=$prefix/$games/vortel" "$entry" || fail "the menu entry runs $(grep ^Exec "$entry")"
@@ -54,13 +83,14 @@ entries=("$entry")
 if [ "$window" = 1 ]; then
     window_entry=$root/$share/applications/vortel-window.desktop
     grep -qx "Terminal=false" "$window_entry" || fail "the window's menu entry asks for a terminal"
+    grep -qx "Name=$main_name" "$window_entry" || fail "the window's entry is $(grep ^Name= "$window_entry")"
+    grep -qx "Icon=vortel" "$entry" && grep -qx "Icon=vortel" "$window_entry" ||
+        fail "the menu entries show no icon"
     grep -qx "Exec=$prefix/$games/vortel-window" "$window_entry" ||
         fail "the window's menu entry runs $(grep ^Exec "$window_entry")"
     entries+=("$window_entry")
 fi
-if command -v desktop-file-validate > /dev/null; then
-    desktop-file-validate "${entries[@]}" || fail "a menu entry is not valid"
-fi
+desktop-file-validate "${entries[@]}" || fail "a menu entry is not valid"
 
 # The manual names the installed paths and reads without warnings, in
 # plain ASCII where the locale has no UTF-8.

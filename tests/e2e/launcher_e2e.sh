@@ -7,7 +7,7 @@
 # directory that cannot be made is an error on standard error; the files
 # beside the command are used before the installed paths.
 source "$(dirname "$0")/lib.sh"
-e2e_init "$@"
+E2E_NEEDS="" e2e_init "$@"
 
 T=$E2E_DIR/launcher
 # An installed tree: the command in bin/, the program and the maze in lib/.

@@ -8,6 +8,15 @@
 #   e2e_keys KEY ...              # tmux send-keys
 #   e2e_wait_exit [secs]          # until the game has ended; sets E2E_STATUS
 #
+# The waits end the moment their event comes; the time they allow (60 s
+# unless told) is only there so that a check that has gone wrong ends, and
+# is long enough for a machine loaded with other builds.
+#
+# A check that needs a tool which is not installed is skipped with the tool
+# named (status 77, which CTest counts as skipped); VORTEL_E2E_REQUIRE_TOOLS=1,
+# as scripts/test sets it, makes that a failure instead. e2e_init needs tmux
+# and python3 unless E2E_NEEDS names the tools before it is called; e2e_need asks for more.
+#
 # Built for another processor, the programs run through the emulator that
 # CTest names in VORTEL_E2E_EMULATOR (see e2e_runnable); VORTEL is then a
 # script of the same name that starts the game through it, in the same
@@ -35,10 +44,24 @@ fail() {
     exit 1
 }
 
+E2E_SKIP_STATUS=77
+e2e_need() {
+    local tool missing=()
+    for tool in "$@"; do
+        command -v "$tool" > /dev/null || missing+=("$tool")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local why="needs ${missing[*]}, not installed here (scripts/install-deps installs it)"
+    [ "${VORTEL_E2E_REQUIRE_TOOLS:-0}" = 1 ] && fail "$why"
+    echo "SKIP: $why"
+    exit $E2E_SKIP_STATUS
+}
+
 e2e_init() {
     VORTEL=${1:?usage: $0 VORTEL_BINARY SOURCE_DIR}
     SOURCE_DIR=${2:?usage: $0 VORTEL_BINARY SOURCE_DIR}
-    command -v tmux >/dev/null || fail "tmux is needed for the terminal checks"
+    # shellcheck disable=SC2086
+    e2e_need ${E2E_NEEDS-tmux python3}
     [ -x "$VORTEL" ] || fail "no program at $VORTEL"
     # The game runs in the play directory: the paths must hold from there.
     VORTEL=$(cd "$(dirname "$VORTEL")" && pwd)/$(basename "$VORTEL")
@@ -135,7 +158,7 @@ exec sleep 600
 SCRIPT
     e2e_tmux new-session -d -s game -x 80 -y 25 "sh $E2E_DIR/run.sh"
     local i
-    for i in $(seq 100); do
+    for i in $(seq 1200); do
         [ -s "$E2E_DIR/pid" ] && return 0
         sleep 0.05
     done
@@ -151,7 +174,7 @@ e2e_pane() { e2e_tmux display -p -t game "$1"; }
 e2e_keys() { e2e_tmux send-keys -t game "$@"; }
 
 e2e_wait_for() {
-    local text=$1 seconds=${2:-10}
+    local text=$1 seconds=${2:-60}
     local deadline=$((SECONDS + seconds))
     while [ $SECONDS -le $deadline ]; do
         if e2e_screen | grep -qF -- "$text"; then return 0; fi
@@ -161,7 +184,7 @@ e2e_wait_for() {
 }
 
 e2e_wait_exit() {
-    local seconds=${1:-10}
+    local seconds=${1:-60}
     local deadline=$((SECONDS + seconds))
     while [ $SECONDS -le $deadline ]; do
         if [ -s "$E2E_DIR/status" ]; then

@@ -39,7 +39,7 @@ e2e_expect_style() {
 }
 
 e2e_wait_gone() {
-    local text=$1 seconds=${2:-10}
+    local text=$1 seconds=${2:-60}
     local deadline=$((SECONDS + seconds))
     while [ $SECONDS -le $deadline ]; do
         if ! e2e_screen | grep -qF -- "$text"; then return 0; fi

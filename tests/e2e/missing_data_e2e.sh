@@ -31,9 +31,13 @@ e2e_tmux kill-server
 rm -f "$E2E_DIR/status" "$E2E_DIR/pid"
 E2E_STDERR_ON_SCREEN=1 e2e_start
 e2e_wait_for "Hit any key to return to system"
-# Past the report's pause, in which keys are thrown away.
-sleep 1
-e2e_keys q
+# Keys typed in the report's pause are thrown away: one each half second
+# until one comes after it.
+for i in $(seq 120); do
+    [ -s "$E2E_DIR/status" ] && break
+    e2e_keys q
+    sleep 0.5
+done
 e2e_wait_exit
 [ "$E2E_STATUS" = 255 ] || fail "exit status $E2E_STATUS, not 255"
 e2e_check_terminal_restored

@@ -19,7 +19,7 @@ check_signal() {
         ctrl-backslash) e2e_keys 'C-\' ;;
         *) kill -s "$how" "$(e2e_pid)" ;;
     esac
-    e2e_wait_exit 5
+    e2e_wait_exit
     [ "$(cat "$E2E_DIR/wait_status")" = "killed by $name" ] ||
         fail "$how: the parent saw '$(cat "$E2E_DIR/wait_status")', not 'killed by $name'"
     [ "$E2E_STATUS" = "$status" ] || fail "$how: exit status $E2E_STATUS, not $status"
@@ -50,7 +50,7 @@ SCRIPT
 e2e_tmux new-session -d -s game -x 80 -y 25 "bash $E2E_DIR/loop.sh"
 e2e_wait_for "VORTEL  2026"
 e2e_keys C-c
-for i in $(seq 50); do
+for i in $(seq 600); do
     e2e_tmux has-session -t game 2>/dev/null || break
     sleep 0.1
 done

@@ -16,7 +16,7 @@ e2e_wait_for "Stopped"
 [ "$(e2e_pane '#{alternate_on}')" = 0 ] || fail "the alternate screen stayed on while stopped"
 [ "$(e2e_pane '#{cursor_flag}')" = 1 ] || fail "the cursor stayed hidden while stopped"
 e2e_keys "stty -g > $E2E_DIR/stopped" Enter
-for i in $(seq 50); do [ -s "$E2E_DIR/stopped" ] && break; sleep 0.1; done
+for i in $(seq 600); do [ -s "$E2E_DIR/stopped" ] && break; sleep 0.1; done
 cmp -s "$E2E_DIR/before" "$E2E_DIR/stopped" || fail "the terminal's modes were not given back"
 
 e2e_keys "fg" Enter
@@ -25,7 +25,7 @@ e2e_wait_for "VORTEL  2026"
 [ "$(e2e_pane '#{alternate_on}')" = 1 ] || fail "the game did not take the screen back"
 [ "$(e2e_pane '#{cursor_flag}')" = 0 ] || fail "the cursor shows after fg"
 e2e_keys Escape
-for i in $(seq 50); do [ "$(e2e_pane '#{alternate_on}')" = 0 ] && break; sleep 0.1; done
+for i in $(seq 600); do [ "$(e2e_pane '#{alternate_on}')" = 0 ] && break; sleep 0.1; done
 [ "$(e2e_pane '#{alternate_on}')" = 0 ] || fail "the game did not end at Esc"
 e2e_keys "echo status=\$?" Enter
 e2e_wait_for "status=0"

@@ -43,7 +43,7 @@ check_terminal() {
     e2e_copy_data
     e2e_start "$@"
 
-    e2e_wait_for "Do you want the sound on(Y/n)? _" 20
+    e2e_wait_for "Do you want the sound on(Y/n)? _"
     e2e_expect_at 20 24 "Do you want the sound on(Y/n)? _"
     e2e_expect_style 20 24 "$yellow"
     local block="█" gremlin="☼" players="Ω☺☻" top="╔" bottom="╚"
@@ -59,7 +59,7 @@ check_terminal() {
     e2e_thaw
     e2e_keys n
 
-    e2e_wait_for "<< Press <ENTER> when ready >>" 20
+    e2e_wait_for "<< Press <ENTER> when ready >>"
     e2e_expect_at 25 1 "$bottom[ BEST SCORE:      0 ]"
     e2e_expect_at 25 26 "<< Press <ENTER> when ready >>"
     e2e_expect_at 25 58 "[ TOP SCORE:      0 ]"
@@ -96,7 +96,7 @@ check_terminal() {
     e2e_wait_for "Play again(Y/N)?"
     e2e_expect_style 25 12 "$end"
     e2e_keys n
-    e2e_wait_exit 10
+    e2e_wait_exit
     [ "$E2E_STATUS" = 0 ] || fail "$label: exit status $E2E_STATUS, not 0"
     e2e_check_terminal_restored
     [ ! -s "$E2E_DIR/stderr" ] || fail "$label: standard error: $(e2e_stderr)"
@@ -122,9 +122,9 @@ check_key_sequences() {
     rm -f "$E2E_DIR/pid" "$E2E_DIR/status"
     open_room "$PLAY/VORTEL.DAT"
     e2e_start TERM=xterm-256color
-    e2e_wait_for "Do you want the sound on(Y/n)? _" 20
+    e2e_wait_for "Do you want the sound on(Y/n)? _"
     e2e_keys n
-    e2e_wait_for "<< Press <ENTER> when ready >>" 20
+    e2e_wait_for "<< Press <ENTER> when ready >>"
     e2e_keys Enter
     e2e_wait_gone "when ready"
     E2E_SOCKET=$E2E_SOCKET python3 - <<'PY' || fail "a key sequence was not taken as its key"
@@ -288,7 +288,7 @@ PY
     e2e_keys Escape
     e2e_wait_for "Play again(Y/N)?"
     e2e_keys n
-    e2e_wait_exit 10
+    e2e_wait_exit
     [ "$E2E_STATUS" = 0 ] || fail "keys: exit status $E2E_STATUS, not 0"
     e2e_check_terminal_restored
     e2e_tmux kill-server

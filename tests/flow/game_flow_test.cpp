@@ -86,8 +86,8 @@ TEST_P(WaitSeconds, ReturnsOnceMoreThanTheTimeHasPassedOrAtMidnight) {
     EXPECT_LE(g.sim.now() - start, c.most);
     // The wait reads no keys.
     g.sim.advance(1.0);
-    EXPECT_EQ(g.machine.console.pollKey(), "k");
-    EXPECT_EQ(g.machine.console.pollKey(), "\r");
+    EXPECT_EQ(g.machine.pollKey(), "k");
+    EXPECT_EQ(g.machine.pollKey(), "\r");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,7 +131,7 @@ TEST(WaitSeconds, OneSleepEndsOnTheReadingOfTheHundredthByHundredthWait) {
                 break;
             }
             const int into = stepped.sim.localTime().microsecond % 10000;
-            stepped.machine.idle((10000 - into) / 1e6);
+            stepped.sim.idle((10000 - into) / 1e6);
         }
         EXPECT_EQ(single.machine.clock.secondsSinceMidnight(),
                   stepped.machine.clock.secondsSinceMidnight());

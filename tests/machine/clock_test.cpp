@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "machine/sim/sim_platform.h"
 
 namespace vortel {
@@ -71,6 +73,54 @@ TEST(Clock, DateTextIsMonthDayYear) {
     start.day = 7;
     sim.setStartTime(start);
     EXPECT_EQ(Clock(sim).dateText(), "03-07-2031");
+}
+
+TEST(LocalTimeArithmetic, MicrosecondsOfTheWholeDayBothWays) {
+    const struct {
+        int hour, minute, second, microsecond;
+        std::int64_t expected;
+    } cases[] = {
+        {0, 0, 0, 0, 0},
+        // Beyond 32 bits from 35 minutes into the day on.
+        {0, 35, 47, 483'648, std::int64_t{1} << 31},
+        {12, 0, 0, 500'000, 43'200'500'000},
+        {23, 59, 59, 999'999, 86'399'999'999},
+    };
+    for (const auto& c : cases) {
+        LocalTime t{2026, 12, 24, c.hour, c.minute, c.second, c.microsecond};
+        EXPECT_EQ(microsecondOfDay(t), c.expected) << c.hour << ":" << c.minute;
+        LocalTime back{2026, 12, 24, 7, 7, 7, 7};
+        setMicrosecondOfDay(back, c.expected);
+        EXPECT_EQ(back.hour, c.hour);
+        EXPECT_EQ(back.minute, c.minute);
+        EXPECT_EQ(back.second, c.second);
+        EXPECT_EQ(back.microsecond, c.microsecond);
+        EXPECT_EQ(back.day, 24) << "the date is left as it is";
+    }
+}
+
+TEST(Clock, SecondsUntilTheFirstHundredthThatMeetsACondition) {
+    const struct {
+        const char* name;
+        float from;  // the condition holds from this reading on
+        double expected;
+    } cases[] = {
+        {"holds now", 82800.0F, 0.0},
+        {"from a later hundredth", 82800.5F, 0.4955},
+        {"half an hour on", 84600.0F, 1799.9955},
+        // Nowhere before midnight: until midnight, where the reading falls to 0.
+        {"never today", 1e9F, 3599.9955},
+    };
+    for (const auto& c : cases) {
+        SimPlatform sim;
+        sim.setTimeOfDay(23, 0, 0, 0);
+        sim.advance(0.0045);
+        Clock clock(sim);
+        const float from = c.from;
+        EXPECT_NEAR(clock.secondsUntil([from](float reading) { return reading >= from; }),
+                    c.expected, 1e-6)
+            << c.name;
+    }
 }
 
 }  // namespace

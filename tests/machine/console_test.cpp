@@ -6,14 +6,14 @@
 
 #include "machine/errors.h"
 #include "machine/keys.h"
+#include "machine/machine.h"
 #include "machine/sim/sim_platform.h"
 
 namespace vortel {
 namespace {
 
-struct ConsoleOnSim {
-    SimPlatform sim;
-    Console console{sim};
+struct FreshConsole {
+    Console console;
 
     std::string text(int row, int column, int length) const {
         return console.rowText(row).substr(static_cast<std::size_t>(column - 1),
@@ -62,7 +62,7 @@ TEST(ConsolePicture, EveryRowOfTheTableOfPictures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture + std::string(" with ") + std::to_string(c.value));
         EXPECT_EQ(formatPicture(c.picture, c.value), c.written);
-        ConsoleOnSim s;
+        FreshConsole s;
         s.console.placeCursor(3, 2);
         s.console.writePicture(c.picture, c.value);
         EXPECT_EQ(s.text(3, 2, static_cast<int>(std::string(c.written).size())), c.written);
@@ -75,7 +75,7 @@ TEST(ConsoleNumberItem, SignPlaceDigitsAndOneBlank) {
     EXPECT_EQ(numberItem(-12), "-12 ");
     EXPECT_EQ(numberItem(1234), " 1234 ");
     EXPECT_EQ(numberItem(-32768), "-32768 ");
-    ConsoleOnSim s;
+    FreshConsole s;
     s.console.placeCursor(4, 10);
     s.console.writeNumber(-12);
     EXPECT_EQ(s.text(4, 10, 4), "-12 ");
@@ -85,7 +85,7 @@ TEST(ConsoleNumberItem, SignPlaceDigitsAndOneBlank) {
 TEST(ConsoleWrite, CursorLineFullStateAndScrolling) {
     {
         SCOPED_TRACE("80 characters on row 25 fill it and scroll nothing");
-        ConsoleOnSim s;
+        FreshConsole s;
         s.console.placeCursor(1, 1);
         s.console.writeText("top");
         s.console.placeCursor(25, 1);
@@ -96,7 +96,7 @@ TEST(ConsoleWrite, CursorLineFullStateAndScrolling) {
     }
     {
         SCOPED_TRACE("a text without room at column 79 breaks the line first");
-        ConsoleOnSim s;
+        FreshConsole s;
         s.console.placeCursor(5, 79);
         s.console.writeText("(*)");
         EXPECT_EQ(s.text(5, 79, 2), "  ");
@@ -105,7 +105,7 @@ TEST(ConsoleWrite, CursorLineFullStateAndScrolling) {
     }
     {
         SCOPED_TRACE("a text that is too long even for a whole row wraps by characters");
-        ConsoleOnSim s;
+        FreshConsole s;
         s.console.placeCursor(2, 1);
         s.console.writeText(std::string(85, 'y'));
         EXPECT_EQ(s.console.rowText(2), std::string(80, 'y'));
@@ -113,7 +113,7 @@ TEST(ConsoleWrite, CursorLineFullStateAndScrolling) {
     }
     {
         SCOPED_TRACE("line-full state: the next character goes to the next row");
-        ConsoleOnSim s;
+        FreshConsole s;
         s.console.placeCursor(7, 80);
         s.console.writeText("a");
         s.expectCursor(8, 1);
@@ -125,7 +125,7 @@ TEST(ConsoleWrite, CursorLineFullStateAndScrolling) {
     }
     for (int row : {24, 25}) {
         SCOPED_TRACE("line-full on row " + std::to_string(row) + ": rows 1 to 24 scroll first");
-        ConsoleOnSim s;
+        FreshConsole s;
         s.console.placeCursor(1, 1);
         s.console.writeText("first");
         s.console.placeCursor(2, 1);
@@ -146,7 +146,7 @@ TEST(ConsoleWrite, CursorLineFullStateAndScrolling) {
     }
     {
         SCOPED_TRACE("writeLine from row 25 scrolls the window and lands on row 24");
-        ConsoleOnSim s;
+        FreshConsole s;
         s.console.placeCursor(25, 1);
         s.console.writeLine("keep");
         s.expectCursor(24, 1);
@@ -155,7 +155,7 @@ TEST(ConsoleWrite, CursorLineFullStateAndScrolling) {
 }
 
 TEST(ConsoleColours, AttributesOfCellsAndClear) {
-    ConsoleOnSim s;
+    FreshConsole s;
     s.console.setColour(30, 9);  // blinking yellow on blue (background modulo 8)
     s.console.placeCursor(3, 3);
     s.console.writeText("A");
@@ -170,7 +170,7 @@ TEST(ConsoleColours, AttributesOfCellsAndClear) {
 }
 
 TEST(ConsoleErrors, ArgumentsOutOfRangeAreIllegalFunctionCalls) {
-    ConsoleOnSim s;
+    FreshConsole s;
     auto illegal = [](auto call) {
         try {
             call();
@@ -192,14 +192,15 @@ TEST(ConsoleErrors, ArgumentsOutOfRangeAreIllegalFunctionCalls) {
 }
 
 TEST(ConsoleKeys, PollShowsTheScreenAndReturnsKeysInOrder) {
-    ConsoleOnSim s;
-    EXPECT_EQ(s.console.pollKey(), "");
-    s.sim.typeKeys("a\r");
-    s.sim.typeKey(extendedKey(ScanCode::Up));
-    EXPECT_EQ(s.console.pollKey(), "a");
-    EXPECT_EQ(s.console.pollKey(), "\r");
-    EXPECT_EQ(s.console.pollKey(), std::string("\0\x48", 2));
-    EXPECT_EQ(s.console.pollKey(), "");
+    SimPlatform sim;
+    Machine machine(sim);
+    EXPECT_EQ(machine.pollKey(), "");
+    sim.typeKeys("a\r");
+    sim.typeKey(extendedKey(ScanCode::Up));
+    EXPECT_EQ(machine.pollKey(), "a");
+    EXPECT_EQ(machine.pollKey(), "\r");
+    EXPECT_EQ(machine.pollKey(), std::string("\0\x48", 2));
+    EXPECT_EQ(machine.pollKey(), "");
 }
 
 }  // namespace

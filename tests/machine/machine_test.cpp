@@ -10,14 +10,17 @@ namespace {
 TEST(Machine, ShowsTheScreenBeforeEverySleepAndEveryPoll) {
     SimPlatform sim;
     Machine machine(sim);
+    sim.typeKeyAt(0.01, "k");
     const int before = sim.presentCount();
-    machine.idle(0.01);
-    EXPECT_EQ(sim.presentCount(), before + 1);
-    machine.console.pollKey();
-    EXPECT_EQ(sim.presentCount(), before + 2);
+    // A poll, a sleep until the key comes, a poll.
+    EXPECT_EQ(machine.waitForKey(), "k");
+    EXPECT_EQ(sim.idleCount(), 1);
+    EXPECT_EQ(sim.presentCount(), before + 3);
+    machine.pollKey();
+    EXPECT_EQ(sim.presentCount(), before + 4);
     // The model alone never reaches the display.
     machine.console.writeText("x");
-    EXPECT_EQ(sim.presentCount(), before + 2);
+    EXPECT_EQ(sim.presentCount(), before + 4);
 }
 
 TEST(Machine, TheNormalEndShowsTheCursorAndSilencesTheSpeaker) {
@@ -25,7 +28,7 @@ TEST(Machine, TheNormalEndShowsTheCursorAndSilencesTheSpeaker) {
     Machine machine(sim);
     machine.console.hideCursor();
     EXPECT_FALSE(machine.console.cursorShown());
-    machine.tones.playTone(440, 5.0F);
+    machine.playTone(440, 5.0F);
     const int shown = sim.presentCount();
     try {
         machine.endProgram(0);

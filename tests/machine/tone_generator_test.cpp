@@ -18,7 +18,7 @@ long periodsOf(const SimPlatform::RecordedTone& tone) {
 
 ErrorCode errorOf(SimGame& g, int frequency, float ticks) {
     try {
-        g.machine.tones.playTone(frequency, ticks);
+        g.machine.playTone(frequency, ticks);
     } catch (const RuntimeError& error) {
         return error.code();
     }
@@ -35,7 +35,7 @@ TEST(PlayTone, LengthIsOneAndAHalfPeriodsPerUnitOf22PerTick) {
     };
     for (const auto& row : table) {
         SimGame g;
-        g.machine.tones.playTone(1000, row.ticks);
+        g.machine.playTone(1000, row.ticks);
         ASSERT_EQ(g.sim.tones().size(), 1U) << row.ticks;
         EXPECT_EQ(g.sim.tones()[0].frequency, 1000);
         EXPECT_EQ(periodsOf(g.sim.tones()[0]), row.periods) << row.ticks;
@@ -44,14 +44,14 @@ TEST(PlayTone, LengthIsOneAndAHalfPeriodsPerUnitOf22PerTick) {
 
 TEST(PlayTone, WaitsOnlyWhileTheQueueIsMoreThanOneToneAhead) {
     SimGame g;
-    ToneGenerator& tones = g.machine.tones;
-    tones.playTone(1000, 5);  // sounds from 0 to 165 periods
+    Machine& machine = g.machine;
+    machine.playTone(1000, 5);  // sounds from 0 to 165 periods
     EXPECT_EQ(g.sim.now(), 0.0);
-    tones.playTone(1100, 5);  // waits until the first is in its last period
+    machine.playTone(1100, 5);  // waits until the first is in its last period
     EXPECT_NEAR(g.sim.now(), 164 * P, 1e-5);
-    tones.playTone(1200, 5);  // one tone waits, the sounding one is nearly over: no wait
+    machine.playTone(1200, 5);  // one tone waits, the sounding one is nearly over: no wait
     EXPECT_NEAR(g.sim.now(), 164 * P, 1e-5);
-    tones.playTone(1300, 5);  // two wait: until the second sounds and nears its end
+    machine.playTone(1300, 5);  // two wait: until the second sounds and nears its end
     EXPECT_NEAR(g.sim.now(), 329 * P, 1e-5);
 
     ASSERT_EQ(g.sim.tones().size(), 4U);
@@ -63,37 +63,37 @@ TEST(PlayTone, WaitsOnlyWhileTheQueueIsMoreThanOneToneAhead) {
 
 TEST(PlayTone, AOnePeriodToneHoldsNothingUp) {
     SimGame g;
-    g.machine.tones.playTone(1000, 0.05F);
-    g.machine.tones.playTone(1000, 0.05F);
+    g.machine.playTone(1000, 0.05F);
+    g.machine.playTone(1000, 0.05F);
     EXPECT_EQ(g.sim.now(), 0.0);
     EXPECT_NEAR(g.sim.tones()[1].start, P, 1e-12);
 }
 
 TEST(PlayTone, TooShortToSoundReturnsAtOnceWithoutWaiting) {
     SimGame g;
-    g.machine.tones.playTone(1000, 5);
-    g.machine.tones.playTone(1000, 5);
+    g.machine.playTone(1000, 5);
+    g.machine.playTone(1000, 5);
     const double before = g.sim.now();
-    g.machine.tones.playTone(1000, 0.02F);  // n = 0
-    g.machine.tones.playTone(5, 0.02F);     // not even the frequency is looked at
+    g.machine.playTone(1000, 0.02F);  // n = 0
+    g.machine.playTone(5, 0.02F);     // not even the frequency is looked at
     EXPECT_EQ(g.sim.now(), before);
     EXPECT_EQ(g.sim.tones().size(), 2U);
 }
 
 TEST(PlayTone, ZeroTicksSilencesEverythingAtOnce) {
     SimGame g;
-    g.machine.tones.playTone(1000, 5);
-    g.machine.tones.playTone(1100, 5);
+    g.machine.playTone(1000, 5);
+    g.machine.playTone(1100, 5);
     const double now = g.sim.now();
-    g.machine.tones.playTone(1200, 0.0F);
+    g.machine.playTone(1200, 0.0F);
     ASSERT_EQ(g.sim.stopTimes().size(), 1U);
     EXPECT_EQ(g.sim.stopTimes()[0], now);
     // The queue is empty: the next tone starts now and the bell does not wait.
-    g.machine.tones.playTone(1300, 1);
+    g.machine.playTone(1300, 1);
     EXPECT_EQ(g.sim.tones().back().start, now);
     g.sim.clearTones();
     g.machine.tones.stopAll();
-    g.machine.tones.beep();
+    g.machine.beep();
     EXPECT_EQ(g.sim.bellTimes().back(), now);
 }
 
@@ -119,38 +119,58 @@ TEST(PlayTone, IllegalArguments) {
 
 TEST(PlayTone, TheFrequencyIsCheckedAfterTheWait) {
     SimGame g;
-    g.machine.tones.playTone(1000, 5);
+    g.machine.playTone(1000, 5);
     EXPECT_EQ(errorOf(g, 20, 1), ErrorCode::IllegalFunctionCall);
     EXPECT_NEAR(g.sim.now(), 164 * P, 1e-5);
 }
 
 TEST(PlayTone, AQuietSpellStartsTheNextToneAtOnce) {
     SimGame g;
-    g.machine.tones.playTone(1000, 1);
+    g.machine.playTone(1000, 1);
     g.sim.advance(1.0);
-    g.machine.tones.playTone(1000, 1);
+    g.machine.playTone(1000, 1);
     EXPECT_EQ(g.sim.tones()[1].start, 1.0);
     EXPECT_EQ(g.sim.now(), 1.0);
 }
 
 TEST(Beep, WaitsUntilEveryToneHasEnded) {
     SimGame g;
-    g.machine.tones.beep();
+    g.machine.beep();
     EXPECT_EQ(g.sim.bellTimes(), std::vector<double>{0.0});
-    g.machine.tones.playTone(1000, 5);
-    g.machine.tones.playTone(1000, 2);
-    g.machine.tones.beep();
+    g.machine.playTone(1000, 5);
+    g.machine.playTone(1000, 2);
+    g.machine.beep();
     ASSERT_EQ(g.sim.bellCount(), 2);
     EXPECT_NEAR(g.sim.bellTimes()[1], (165 + 66) * P, 1e-5);
     EXPECT_GE(g.sim.bellTimes()[1], g.sim.tones()[1].end);
 }
 
+TEST(ToneGenerator, AnswersHowLongToWaitAndNeverSleepsItself) {
+    SimPlatform sim;
+    ToneGenerator tones(sim);
+    EXPECT_EQ(tones.secondsUntilRoom(), 0.0);
+    EXPECT_LE(tones.secondsUntilQuiet(), 0.0);
+    const int periods = tones.prepareTone(5.0F);
+    EXPECT_EQ(periods, 165);
+    tones.queueTone(1000, periods);
+    // The sounding tone has more than its last period left.
+    EXPECT_NEAR(tones.secondsUntilRoom(), 164 * P, 1e-9);
+    EXPECT_NEAR(tones.secondsUntilQuiet(), 165 * P, 1e-9);
+    sim.advance(164 * P);
+    EXPECT_EQ(tones.secondsUntilRoom(), 0.0);
+    EXPECT_NEAR(tones.secondsUntilQuiet(), P, 1e-9);
+    EXPECT_EQ(tones.prepareTone(0.02F), 0) << "too short to sound";
+    EXPECT_EQ(sim.idleCount(), 0);
+    EXPECT_EQ(tones.prepareTone(0.0F), 0);
+    EXPECT_LE(tones.secondsUntilQuiet(), 0.0) << "a length of 0 silences every tone";
+}
+
 TEST(Waits, SleepRatherThanSpin) {
     SimGame g;
     for (int i = 0; i < 20; ++i) {
-        g.machine.tones.playTone(1000, 5);
+        g.machine.playTone(1000, 5);
     }
-    g.machine.tones.beep();
+    g.machine.beep();
     // A handful of idles per tone, never one per poll.
     EXPECT_LT(g.sim.presentCount(), 20 * 4);
     EXPECT_NEAR(g.sim.now(), 20 * 165 * P, 1e-5);

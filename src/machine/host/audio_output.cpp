@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -15,15 +14,11 @@
 #include <mutex>
 #include <thread>
 
+#include "machine/host/host_time.h"
 #include "machine/host/sdl_subsystem.h"
 #include "machine/host/tone_renderer.h"
 
 namespace vortel {
-
-double hostMonotonicSeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 namespace {
 

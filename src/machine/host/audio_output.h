@@ -1,5 +1,6 @@
 // The sound output of the real computer: renders the ToneGenerator's
-// timeline as a square wave through SDL's audio (no window).
+// timeline as a square wave through SDL's audio (no window). The timeline's
+// times are on hostMonotonicSeconds() (host_time.h).
 #pragma once
 
 #include <memory>
@@ -7,9 +8,6 @@
 #include "machine/platform.h"
 
 namespace vortel {
-
-// The timeline's times are on hostMonotonicSeconds().
-double hostMonotonicSeconds();
 
 class AudioOutput : public ToneSink {
   public:

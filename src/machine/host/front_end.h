@@ -17,6 +17,13 @@ namespace vortel {
 // polls, never while a file is being written.
 struct HostClosed {};
 
+// A signal (interrupt, hang-up, terminate) reached the host: thrown from the
+// host's waits and polls so that every frame unwinds and the terminal is
+// given back before the process ends with it.
+struct HostSignal {
+    int signal;
+};
+
 // Keys typed ahead, oldest first, as the PC's buffer held them.
 class KeyBuffer {
   public:

@@ -1,10 +1,8 @@
 #include "machine/host/host_platform.h"
 
-#include <ctime>
-
-#include "machine/host/audio_output.h"
 #include "machine/host/host_files.h"
 #include "machine/host/host_signals.h"
+#include "machine/host/host_time.h"
 
 namespace vortel {
 
@@ -16,17 +14,7 @@ double HostPlatform::monotonicSeconds() {
 }
 
 LocalTime HostPlatform::localTime() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    std::tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return LocalTime{local.tm_year + 1900,
-                     local.tm_mon + 1,
-                     local.tm_mday,
-                     local.tm_hour,
-                     local.tm_min,
-                     local.tm_sec,
-                     static_cast<int>(now.tv_nsec / 1000)};
+    return hostLocalTime();
 }
 
 void HostPlatform::idle(double seconds) {

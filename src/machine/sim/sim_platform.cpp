@@ -8,8 +8,6 @@ namespace vortel {
 
 namespace {
 
-constexpr double SECONDS_PER_DAY = 24 * 3600.0;
-
 class SimWriter : public FileWriter {
   public:
     SimWriter(std::map<std::string, std::string>& files, std::string name,
@@ -61,15 +59,12 @@ void SimPlatform::setStartTime(const LocalTime& start) {
 
 void SimPlatform::setTimeOfDay(int hour, int minute, int second, int hundredths) {
     // Shift the start so that the local time now reads as asked.
+    constexpr auto DAY = static_cast<double>(SECONDS_PER_DAY);
     double wanted = ((hour * 60.0 + minute) * 60.0 + second) + hundredths / 100.0;
     double shifted = wanted - now_;
-    int dayShift = static_cast<int>(std::floor(shifted / SECONDS_PER_DAY));
-    shifted -= dayShift * SECONDS_PER_DAY;
-    long long micros = std::llround(shifted * 1e6);
-    start_.hour = static_cast<int>(micros / 3'600'000'000LL);
-    start_.minute = static_cast<int>(micros / 60'000'000LL % 60);
-    start_.second = static_cast<int>(micros / 1'000'000LL % 60);
-    start_.microsecond = static_cast<int>(micros % 1'000'000LL);
+    int dayShift = static_cast<int>(std::floor(shifted / DAY));
+    shifted -= dayShift * DAY;
+    setMicrosecondOfDay(start_, std::llround(shifted * 1e6));
 }
 
 void SimPlatform::advance(double seconds) {
@@ -119,13 +114,8 @@ void SimPlatform::failWritesAfter(const std::string& name, std::size_t bytesAcce
 
 LocalTime SimPlatform::localTime() {
     using namespace std::chrono;
-    long long startMicros =
-        ((start_.hour * 60LL + start_.minute) * 60LL + start_.second) * 1'000'000LL +
-        start_.microsecond;
-    long long total = startMicros + std::llround(now_ * 1e6);
-    long long dayMicros = static_cast<long long>(SECONDS_PER_DAY) * 1'000'000LL;
-    long long days = total / dayMicros;
-    long long inDay = total % dayMicros;
+    const std::int64_t total = microsecondOfDay(start_) + std::llround(now_ * 1e6);
+    const std::int64_t days = total / MICROSECONDS_PER_DAY;
     sys_days date = sys_days{year{start_.year} / month{static_cast<unsigned>(start_.month)} /
                              day{static_cast<unsigned>(start_.day)}} +
                     std::chrono::days{days};
@@ -134,10 +124,7 @@ LocalTime SimPlatform::localTime() {
     t.year = static_cast<int>(ymd.year());
     t.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
     t.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
-    t.hour = static_cast<int>(inDay / 3'600'000'000LL);
-    t.minute = static_cast<int>(inDay / 60'000'000LL % 60);
-    t.second = static_cast<int>(inDay / 1'000'000LL % 60);
-    t.microsecond = static_cast<int>(inDay % 1'000'000LL);
+    setMicrosecondOfDay(t, total % MICROSECONDS_PER_DAY);
     return t;
 }
 

@@ -10,9 +10,17 @@ set -euo pipefail
 program=${1:?usage: $0 VORTEL_WINDOW WINDOW_SCREEN SOURCE_DIR}
 screen_tool=${2:?usage: $0 VORTEL_WINDOW WINDOW_SCREEN SOURCE_DIR}
 source_dir=${3:?usage: $0 VORTEL_WINDOW WINDOW_SCREEN SOURCE_DIR}
+# A missing tool skips the check (status 77), or fails it under VORTEL_E2E_REQUIRE_TOOLS=1.
+missing=()
 for tool in Xvfb xdotool xwd convert python3; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is needed (scripts/install-deps)" >&2; exit 1; }
+    command -v "$tool" >/dev/null || missing+=("$tool")
 done
+if [ ${#missing[@]} -gt 0 ]; then
+    why="needs ${missing[*]}, not installed here (scripts/install-deps installs it)"
+    [ "${VORTEL_E2E_REQUIRE_TOOLS:-0}" = 1 ] && { echo "FAIL: $why" >&2; exit 1; }
+    echo "SKIP: $why"
+    exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # A cross-build's two programs run through the emulator.

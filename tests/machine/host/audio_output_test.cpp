@@ -1,4 +1,5 @@
 #include "machine/host/audio_output.h"
+#include "machine/host/host_time.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -166,8 +167,7 @@ TEST(AudioOutput, TheDeviceRestsWhileNoToneIsDueAndResumesForTheNextOne) {
 }
 
 TEST(AudioOutput, ATimelineQueuedBeforeTheDeviceIsReadyIsNotShifted) {
-    double ready = 0;
-    const Recording r = recordOnDisk("early", [&ready](AudioOutput& output) {
+    const Recording r = recordOnDisk("early", [](AudioOutput& output) {
         const double t0 = hostMonotonicSeconds();
         // Scheduled at once, while the device opens: one tone over before it
         // can be ready, one that starts at the open, one well after it.
@@ -176,13 +176,18 @@ TEST(AudioOutput, ATimelineQueuedBeforeTheDeviceIsReadyIsNotShifted) {
         output.scheduleTone(32767, t0 + 0.2, t0 + 0.4);
         output.scheduleTone(1500, t0 + 0.4, t0 + 0.5);
         ASSERT_TRUE(output.audible());
-        ready = hostMonotonicSeconds() - t0;
         sleepUntil(t0 + 0.6);
     });
     ASSERT_EQ(r.stretches.size(), 2U);
-    // The first tone is heard from the opening on, the rest where it was.
-    EXPECT_LE(r.seconds(r.stretches[0].first, r.stretches[0].second), 0.2 + 0.001);
-    EXPECT_GE(r.seconds(r.stretches[0].first, r.stretches[0].second), 0.2 - ready - 0.006);
+    // The first tone is heard from the device's first block on, however late
+    // a loaded machine makes that: its end, not its start, is on the
+    // timeline. What is heard of it is the 1000 Hz tone, not the one that
+    // was over before the device could play.
+    const double first = r.seconds(r.stretches[0].first, r.stretches[0].second);
+    EXPECT_LE(first, 0.2 + 0.001);
+    ASSERT_GE(first, 0.02);
+    EXPECT_NEAR(risingCrossings(r.samples, r.stretches[0].first, r.stretches[0].second),
+                1000 * first, 2);
     EXPECT_NEAR(r.seconds(r.stretches[0].second, r.stretches[1].first), 0.2, 0.002);
     EXPECT_NEAR(r.seconds(r.stretches[1].first, r.stretches[1].second), 0.1, 0.002);
 }

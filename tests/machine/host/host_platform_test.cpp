@@ -100,21 +100,27 @@ TEST_F(HostPlatformOnPty, WaitsAndPollsThrowOnceAnEndingSignalCame) {
     }
 }
 
+// One wait that sleeps: until the clock's reading moves on.
+void sleepAHundredth(Machine& machine) {
+    const float start = machine.clock.secondsSinceMidnight();
+    machine.waitForClock([start](float reading) { return reading != start; });
+}
+
 TEST_F(HostPlatformOnPty, TheScreenIsShownBeforeASleepAndBeforeAPoll) {
     Machine machine(*platform);
     Console& console = machine.console;
     console.placeCursor(2, 3);
     console.writeText("READY");
-    machine.idle(0.01);
+    sleepAHundredth(machine);
     screen->takeOutput();
     console.placeCursor(2, 3);
     console.writeText("STEADY");
     // The console changed after it was last shown: the sleep shows it first.
-    machine.idle(0.01);
+    sleepAHundredth(machine);
     EXPECT_NE(screen->takeOutput().find("STEADY"), std::string::npos);
     console.placeCursor(2, 3);
     console.writeText("GO");
-    machine.console.pollKey();
+    machine.pollKey();
     EXPECT_NE(screen->takeOutput().find("GO"), std::string::npos);
 }
 

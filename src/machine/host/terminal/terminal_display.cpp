@@ -123,21 +123,10 @@ TerminalDisplay::TerminalDisplay(bool unicode) : unicode_(unicode), mode_(Colour
 }
 
 void TerminalDisplay::present(const Console& console) {
-    if (!tooSmall_ && (!shownValid_ || console.revision() != shownRevision_)) {
-        for (int row = 0; row < Console::ROWS; ++row) {
-            for (int column = 0; column < Console::COLUMNS; ++column) {
-                const Cell& cell = console.cell(row + 1, column + 1);
-                Cell& shown =
-                    shown_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-                if (!shownValid_ || cell != shown) {
-                    drawCell(row, column, cell);
-                    shown = cell;
-                    refreshPending_ = true;
-                }
-            }
-        }
-        shownValid_ = true;
-        shownRevision_ = console.revision();
+    if (!tooSmall_ && shown_.update(console, [this](int row, int column, const Cell& cell) {
+            drawCell(row - 1, column - 1, cell);
+        })) {
+        refreshPending_ = true;
     }
     if (refreshPending_) {
         wnoutrefresh(stdscr);
@@ -149,7 +138,7 @@ void TerminalDisplay::present(const Console& console) {
 void TerminalDisplay::resized() {
     tooSmall_ = LINES < Console::ROWS || COLS < Console::COLUMNS;
     clear();
-    shownValid_ = false;
+    shown_.forget();
     refreshPending_ = true;
     if (tooSmall_) {
         showSizeNotice();

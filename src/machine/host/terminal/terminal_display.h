@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "machine/console.h"
+#include "machine/host/shown_cells.h"
 
 namespace vortel {
 
@@ -60,10 +61,8 @@ class TerminalDisplay {
     ColourMode mode_;
     // Glyphs the locale cannot show one column wide fall back to ASCII.
     std::array<bool, 256> asciiOnly_{};
-    std::array<std::array<Cell, Console::COLUMNS>, Console::ROWS> shown_{};
-    bool shownValid_ = false;
+    ShownCells shown_;
     bool refreshPending_ = true;
-    std::uint64_t shownRevision_ = 0;
     bool tooSmall_ = false;
 };
 

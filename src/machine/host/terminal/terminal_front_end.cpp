@@ -10,11 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "machine/host/host_run.h"
 #include "machine/host/host_signals.h"
 #include "machine/host/terminal/terminal_keys.h"
 #include "machine/host/terminal/terminal_type.h"
-#include "machine/platform.h"
 
 namespace vortel {
 
@@ -68,7 +66,7 @@ void TerminalFrontEnd::repaintAll() {
     display_.repaintAll();
 }
 
-int runInTerminal(int (*program)(Machine&)) {
+int runInTerminal(HostProgram program) {
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         std::fputs("vortel: needs a terminal (standard input and output must be a terminal)\n",
                    stderr);

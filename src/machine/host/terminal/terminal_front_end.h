@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "machine/host/front_end.h"
+#include "machine/host/host_run.h"
 #include "machine/host/terminal/terminal_display.h"
 #include "machine/host/terminal/terminal_session.h"
 
@@ -32,6 +33,6 @@ class TerminalFrontEnd : public FrontEnd {
 // Runs `program` in the terminal the process was started in and returns its
 // exit status: 1 when there is no usable terminal, with the reason on
 // standard error; see runOnHost for the rest.
-int runInTerminal(int (*program)(class Machine&));
+int runInTerminal(HostProgram program);
 
 }  // namespace vortel

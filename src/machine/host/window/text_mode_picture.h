@@ -4,11 +4,13 @@
 // the tests check it without a window.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "machine/console.h"
+#include "machine/host/shown_cells.h"
 
 namespace vortel {
 
@@ -26,6 +28,10 @@ constexpr int CELL_WIDTH = 9;
 constexpr int CELL_HEIGHT = 16;
 constexpr int PICTURE_WIDTH = Console::COLUMNS * CELL_WIDTH;  // 720
 constexpr int PICTURE_HEIGHT = Console::ROWS * CELL_HEIGHT;   // 400
+// The largest whole scale of the picture that fits `width` x `height`.
+constexpr int wholeScale(int width, int height) {
+    return std::min(width / PICTURE_WIDTH, height / PICTURE_HEIGHT);
+}
 // The cursor is an underline on these pixel rows of its cell.
 constexpr int CURSOR_FIRST_ROW = 13;
 constexpr int CURSOR_LAST_ROW = 14;
@@ -41,13 +47,8 @@ constexpr bool repeatsEighthColumn(std::uint8_t byte) {
     return byte >= 0xC0 && byte <= 0xDF;
 }
 
-// The 2000 cells, row by row from row 1, column 1.
-using ScreenCells = std::array<Cell, Console::ROWS * Console::COLUMNS>;
+// The console's 2000 cells as they stand.
 ScreenCells screenCells(const Console& console);
-constexpr std::size_t cellIndex(int row, int column) {
-    const int index = (row - 1) * Console::COLUMNS + (column - 1);
-    return static_cast<std::size_t>(index);
-}
 
 struct TextCursor {
     int row = 1;     // 1..25

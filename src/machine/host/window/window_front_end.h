@@ -7,13 +7,12 @@
 #include <SDL.h>
 
 #include <array>
-#include <chrono>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "machine/host/front_end.h"
 #include "machine/host/sdl_subsystem.h"
+#include "machine/host/shown_cells.h"
 #include "machine/host/window/text_mode_picture.h"
 #include "machine/host/window/window_keys.h"
 
@@ -22,23 +21,11 @@ struct _XDisplay;  // NOLINT(bugprone-reserved-identifier): the name is Xlib's
 
 namespace vortel {
 
-class Machine;
-class WindowFrontEnd;
-
-struct WindowOpening {
-    std::unique_ptr<WindowFrontEnd> frontEnd;  // null when no window could open
-    std::string problem;                       // why not, for standard error
-};
-
-// Starts SDL's video and opens the window at the largest whole scale of
-// 720x400 that fits the screen.
+struct WindowOpening;
 WindowOpening openWindowFrontEnd();
 
-// Runs `program` in a window of its own and returns its exit status: 1 when
-// no window can be opened, with the reason on standard error; 0 when the
-// window is closed; see runOnHost for the rest.
-int runInWindow(int (*program)(Machine&));
-
+// A window that is open (window_opening.h opens it): its console drawn, its
+// events taken, its waits slept on the display's connection.
 class WindowFrontEnd : public FrontEnd {
   public:
     ~WindowFrontEnd() override;
@@ -53,11 +40,8 @@ class WindowFrontEnd : public FrontEnd {
 
     // The picture the window shows now, before scaling.
     const TextModePicture& picture() const { return picture_; }
-    // The part of the window's pixels the picture fills.
-    SDL_Rect pictureArea() const { return area_; }
 
   private:
-    using Clock = std::chrono::steady_clock;
     friend WindowOpening openWindowFrontEnd();
     WindowFrontEnd(std::unique_ptr<SdlSubsystem> video, SDL_Window* window, SDL_Renderer* renderer,
                    SDL_Texture* texture);
@@ -86,18 +70,16 @@ class WindowFrontEnd : public FrontEnd {
     int displayFd_ = -1;
     // The X display the window is on, for its bell; null on other drivers.
     ::_XDisplay* x11Display_ = nullptr;  // NOLINT(bugprone-reserved-identifier)
-    Clock::time_point start_;
+    double start_;                       // on the host's monotonic clock
 
     WindowKeys translator_;
     KeyBuffer typed_;
     bool closed_ = false;
 
     // What the picture shows.
-    ScreenCells cells_{};
+    ShownCells shown_;
     TextCursor cursor_;
     BlinkPhases phases_;
-    std::uint64_t revision_ = 0;
-    bool cellsValid_ = false;
     int blinkingCells_ = 0;
     TextModePicture picture_;
 

@@ -8,7 +8,6 @@
 
 #include "machine/host/cp437.h"
 #include "machine/host/terminal/pty_screen.h"
-#include "machine/sim/sim_platform.h"
 
 namespace vortel {
 namespace {
@@ -127,8 +126,7 @@ class HostDisplay : public ::testing::Test {
         return text;
     }
 
-    SimPlatform sim;
-    Console console{sim};
+    Console console;
     std::unique_ptr<test::PtyScreen> screen;
     std::unique_ptr<TerminalDisplay> display;
 };

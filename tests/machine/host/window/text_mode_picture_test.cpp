@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "machine/host/window/pc_font.h"
-#include "machine/sim/sim_platform.h"
 
 namespace vortel {
 namespace {
@@ -216,8 +215,7 @@ TEST(TextModePicture, OnlyVisibleBlinkingGlyphsChangeWithThePhase) {
 }
 
 TEST(TextModePicture, ScreenCellsAreTheConsolesRowByRow) {
-    SimPlatform platform;
-    Console console(platform);
+    Console console;
     console.setColour(YELLOW + BLINKING, LIGHT_BLUE);  // taken as blue
     console.placeCursor(25, 79);
     console.writeText("\x02Z");

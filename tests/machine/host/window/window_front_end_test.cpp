@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "machine/host/audio_output.h"
-#include "machine/sim/sim_platform.h"
 #include "window_test_support.h"
 
 namespace vortel {
@@ -40,8 +39,7 @@ double secondsSince(Clock::time_point start) {
 using WindowFrontEndTest = DummyWindowTest;
 
 TEST_F(WindowFrontEndTest, PictureFollowsTheConsoleChangeByChange) {
-    SimPlatform platform;
-    Console console(platform);
+    Console console;
     console.setColour(LIGHT_GREY, BLACK);
     console.clearScreen();
     console.writeText("\xC9\xCD\xCD\xBB");
@@ -63,8 +61,7 @@ TEST_F(WindowFrontEndTest, PictureFollowsTheConsoleChangeByChange) {
 }
 
 TEST_F(WindowFrontEndTest, BlinkFlipsWhileAsleepWithoutAPresent) {
-    SimPlatform platform;
-    Console console(platform);
+    Console console;
     console.setColour(YELLOW + BLINKING, BLUE);
     console.placeCursor(10, 30);
     console.writeText("NEW RECORD");

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "machine/host/host_signals.h"
-#include "machine/host/window/window_front_end.h"
+#include "machine/host/window/window_opening.h"
 
 namespace vortel {
 
