@@ -1,5 +1,6 @@
 #include "board/frame_pacing.h"
 
+#include "machine/extended_real.h"
 #include "machine/machine.h"
 
 namespace vortel {
@@ -30,8 +31,8 @@ void paceFrame(GameState& game, Machine& machine, float delay, int showReadout) 
     // a reading behind the last one (midnight has passed) ends the wait.
     const double since = game.lastPaceTime;
     const auto over = [since, delay](float reading) {
-        const long double elapsed = static_cast<long double>(reading) - since;
-        return elapsed < 0.0L || elapsed > delay;
+        const ExtendedReal elapsed = ExtendedReal(reading) - since;
+        return elapsed < 0 || elapsed > delay;
     };
     machine.waitForClock(over);
     game.lastPaceTime = machine.clock.secondsSinceMidnight();

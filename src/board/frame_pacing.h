@@ -7,6 +7,10 @@ namespace vortel {
 
 class Machine;
 
+// paceFrame's showReadout: the frame loop's readout of the delay, or none (the title).
+constexpr int SHOW_READOUT = 1;
+constexpr int NO_READOUT = 0;
+
 // Waits until `delay` seconds have passed since the last pacing wait ended; shows the
 // readout at row 25, column 70 when showReadout > 0.
 void paceFrame(GameState& game, Machine& machine, float delay, int showReadout);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/console.h"
 #include "machine/text_colours.h"
 
 namespace vortel {
@@ -51,9 +52,14 @@ constexpr Direction DIR_LEFT = 7;
 constexpr Direction DIR_UP_LEFT = 8;
 constexpr Direction DIR_DEAD = 9;  // a gremlin that was eaten
 
-constexpr int BOARD_ROWS = 25;
-constexpr int BOARD_COLUMNS = 80;
+// The maze fills the screen.
+constexpr int BOARD_ROWS = Console::ROWS;
+constexpr int BOARD_COLUMNS = Console::COLUMNS;
 constexpr int LAST_GREMLIN_SLOT = 50;
+
+// The two halves of a frame, as `phase` tells them.
+constexpr std::int16_t GREMLIN_PHASE = 1;
+constexpr std::int16_t PLAYER_PHASE = 2;
 
 // A key code: the character code, or 255 plus the scan code of a key that
 // the keyboard reports as two characters.
@@ -107,6 +113,11 @@ struct GameState {
     std::int16_t lowerStripPos = 0;
     std::int16_t upperStripPos = 0;
 };
+
+// The last slot of the Gremlin table in use: gremlinCount, never beyond the table.
+inline int lastGremlinSlot(const GameState& game) {
+    return game.gremlinCount < LAST_GREMLIN_SLOT ? game.gremlinCount : LAST_GREMLIN_SLOT;
+}
 
 // Adds to a 16-bit counter of the game; a sum beyond the range stops at
 // -32768 or 32767 instead of wrapping round.

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "machine/extended_real.h"
 #include "machine/keys.h"
 #include "machine/machine.h"
 
@@ -25,14 +26,14 @@ constexpr char CANCEL_KEY = 'X';
 
 // Single-precision delays; the sum is rounded once when it is stored.
 void faster(GameState& game) {
-    game.frameDelay = static_cast<float>(static_cast<long double>(game.frameDelay) - SPEED_STEP);
+    game.frameDelay = (ExtendedReal(game.frameDelay) - SPEED_STEP).toFloat();
     if (game.frameDelay < 0.0F) {
         game.frameDelay = 0.0F;
     }
 }
 
 void slower(GameState& game) {
-    game.frameDelay = static_cast<float>(static_cast<long double>(game.frameDelay) + SPEED_STEP);
+    game.frameDelay = (ExtendedReal(game.frameDelay) + SPEED_STEP).toFloat();
 }
 
 // The four key fields of `key`, as the keyboard answered it.

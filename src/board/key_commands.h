@@ -1,6 +1,7 @@
 // Reading the keys of a frame and turning the last one into a command.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "board/game_state.h"
@@ -8,6 +9,11 @@
 namespace vortel {
 
 class Machine;
+
+// keyUpper of the letters the questions answer to.
+constexpr std::int16_t UPPER_N = 'N';
+constexpr std::int16_t UPPER_X = 'X';
+constexpr std::int16_t UPPER_Y = 'Y';
 
 // Polls the keyboard once and sets keyText, keyAscii, keyUpper and keyCode.
 void readKey(GameState& game, Machine& machine);

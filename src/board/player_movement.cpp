@@ -50,9 +50,7 @@ void redGremlinPenalty(GameState& game, Machine& machine) {
     playAlarm(game, machine);
     addClamped(game.power, RED_GREMLIN_POWER_COST);
     addClamped(game.score, RED_GREMLIN_SCORE_COST);
-    if (game.soundOn > 0) {
-        machine.beep();
-    }
+    ringBell(game, machine);
     drawCell(game, machine, game.targetRow, game.targetCol, RED_GREMLIN_FOREGROUND, BLACK);
     spawnRedGremlin(game, game.targetRow, game.targetCol);
 }

@@ -84,12 +84,12 @@ bool playFrame(GameState& game, Machine& machine) {
     gremlinPhase(game, machine);
 
     machine.console.setColour(LIGHT_GREY, BLACK);
-    paceFrame(game, machine, game.frameDelay, 1);
+    paceFrame(game, machine, game.frameDelay, SHOW_READOUT);
     machine.console.hideCursor();
 
     drainKeys(game, machine);
 
-    game.phase = 2;
+    game.phase = PLAYER_PHASE;
     applyCommand(game);
     playerStep(game, machine);
 

@@ -22,6 +22,11 @@ constexpr int TOP_SCORE_COLOUR = YELLOW;
 constexpr int CONGRATULATIONS_COLUMN = 30;
 constexpr const char* CONGRATULATIONS = " <  CONGRATULATIONS! > ";
 constexpr float CELEBRATION_SECONDS = 2.0F;
+// The record's jingle twice, the second time higher (playJingle's a and b).
+constexpr int LOW_JINGLE_A = 8;
+constexpr int LOW_JINGLE_B = 8;
+constexpr int HIGH_JINGLE_A = 12;
+constexpr int HIGH_JINGLE_B = 15;
 constexpr int TOP_SCORE_COLUMN = 58;
 constexpr const char* TOP_SCORE_PICTURE = "[ TOP SCORE: ##,### ]";
 constexpr int ENTER_PROMPT_COLOUR = WHITE;
@@ -50,19 +55,14 @@ constexpr const char* ACE_LINE_2 = "  You'll have extra power to start next game
 constexpr int PLAY_AGAIN_COLUMN = 60;
 constexpr const char* PLAY_AGAIN_PROMPT = " Play again(Y/N)? ";
 
-// The play-again answers.
-constexpr std::int16_t UPPER_N = 'N';
-constexpr std::int16_t UPPER_X = 'X';
-constexpr std::int16_t UPPER_Y = 'Y';
-
 void celebrateRecord(GameState& game, Machine& machine) {
     game.topScore = game.bestScore;
     machine.console.setColour(RECORD_COLOUR, BLACK);
     writeTopScore(game, machine);
-    playJingle(game, machine, 8, 8);
+    playJingle(game, machine, LOW_JINGLE_A, LOW_JINGLE_B);
     machine.console.placeCursor(FIELD_ROW, CONGRATULATIONS_COLUMN);
     machine.console.writeText(CONGRATULATIONS);
-    playJingle(game, machine, 12, 15);
+    playJingle(game, machine, HIGH_JINGLE_A, HIGH_JINGLE_B);
     waitSeconds(machine, CELEBRATION_SECONDS);
 }
 

@@ -13,14 +13,14 @@ namespace vortel {
 namespace {
 
 // One gremlin for every 100 points of the game before.
-constexpr long double SCORE_PER_GREMLIN = 100.0L;
+constexpr ExtendedReal SCORE_PER_GREMLIN = 100;
 
 constexpr std::int16_t STARTING_SCORE = 10;
 constexpr std::int16_t FIRST_PRIZE_COUNT = 1;
 // Added to the power carried over; also the power of a player who ends in debt.
 constexpr std::int16_t POWER_PER_GAME = 50;
 
-constexpr long double RANDOM_SCALE = 100.0L;
+constexpr ExtendedReal RANDOM_SCALE = 100;
 
 constexpr const char* BEST_SCORE_PICTURE = "[ BEST SCORE: ##,### ]";
 constexpr int BEST_SCORE_ROW = 25;
@@ -30,8 +30,8 @@ constexpr int BEST_SCORE_COLOUR = YELLOW;
 // floor(100 u), redrawn until it lies in first..last.
 int drawInRange(Machine& machine, int first, int last) {
     for (;;) {
-        const long double u = machine.random.nextRandom();
-        const int candidate = static_cast<int>(floorReal(RANDOM_SCALE * u));
+        const ExtendedReal u = machine.random.nextRandom();
+        const auto candidate = static_cast<int>(floorReal(RANDOM_SCALE * u).toInt64());
         if (candidate >= first && candidate <= last) {
             return candidate;
         }

@@ -47,8 +47,6 @@ constexpr int PROMPT_COLUMN = 24;
 constexpr const char* QUIT_PROMPT = "   < Press <Esc> to quit! >";
 constexpr const char* SOUND_PROMPT = "Do you want the sound on(Y/n)? _";
 
-constexpr std::int16_t UPPER_N = 'N';
-
 std::string stripWithGremlinAt(int position) {
     std::string strip(STRIP_LENGTH, ' ');
     strip[static_cast<std::size_t>(position - 1)] = static_cast<char>(GREMLIN_GLYPH);
@@ -122,7 +120,7 @@ void titleAnimationStep(GameState& game, Machine& machine) {
     drawStrip(machine, UPPER_STRIP_ROW, stripWithGremlinAt(game.upperStripPos));
     drawStrip(machine, LOWER_STRIP_ROW, stripWithGremlinAt(game.lowerStripPos));
     playClick(game, machine);
-    paceFrame(game, machine, TITLE_STEP_SECONDS, 0);
+    paceFrame(game, machine, TITLE_STEP_SECONDS, NO_READOUT);
     machine.console.hideCursor();
 }
 

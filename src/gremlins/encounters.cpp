@@ -1,7 +1,5 @@
 #include "gremlins/encounters.h"
 
-#include <algorithm>
-
 #include "board/board.h"
 #include "flow/game_setup.h"
 #include "machine/machine.h"
@@ -18,11 +16,11 @@ constexpr int CATCH_SCORE = -500;
 constexpr int EAT_SCORE = 100;
 constexpr int RED_GREMLIN_BONUS = 200;
 // A caught player restarts with power - floor(200 u) + 100, or 50 if below 0.
-constexpr long double CATCH_POWER_SPREAD = 200.0L;
+constexpr ExtendedReal CATCH_POWER_SPREAD = 200;
 constexpr int CATCH_POWER_BASE = 100;
 constexpr std::int16_t CATCH_POWER_FLOOR = 50;
 // Eating gives power + floor(100 u) + 10.
-constexpr long double EAT_POWER_SPREAD = 100.0L;
+constexpr ExtendedReal EAT_POWER_SPREAD = 100;
 constexpr int EAT_POWER_BASE = 10;
 
 // Colours (foreground, background) of the meeting.
@@ -33,17 +31,12 @@ constexpr int RESTART_BACKGROUND = BLUE;
 constexpr int EATEN_FOREGROUND = YELLOW;
 constexpr int EATEN_BACKGROUND = LIGHT_GREY;
 
-void beepIfSoundOn(const GameState& game, Machine& machine) {
-    if (game.soundOn > 0) {
-        machine.beep();
-    }
-}
-
 void playerCaught(GameState& game, Machine& machine) {
     drawCell(game, machine, game.playerRow, game.playerCol, CAUGHT_FOREGROUND, CAUGHT_BACKGROUND);
     addClamped(game.score, CATCH_SCORE);
-    const long double u = machine.random.nextRandom();
-    addClamped(game.power, CATCH_POWER_BASE - static_cast<int>(floorReal(CATCH_POWER_SPREAD * u)));
+    const ExtendedReal u = machine.random.nextRandom();
+    addClamped(game.power,
+               CATCH_POWER_BASE - static_cast<int>(floorReal(CATCH_POWER_SPREAD * u).toInt64()));
     // The ghost is on the Board only; the screen keeps the caught player in red.
     setCell(game, game.playerRow, game.playerCol, GHOST_GLYPH);
     addClamped(game.ghostsLeft, 1);
@@ -60,18 +53,19 @@ void playerCaught(GameState& game, Machine& machine) {
         game.power = CATCH_POWER_FLOOR;
     }
     drawCell(game, machine, game.playerRow, game.playerCol, RESTART_FOREGROUND, RESTART_BACKGROUND);
-    beepIfSoundOn(game, machine);
+    ringBell(game, machine);
 }
 
 void gremlinEaten(GameState& game, Machine& machine, std::size_t g) {
-    beepIfSoundOn(game, machine);
+    ringBell(game, machine);
     drawCell(game, machine, game.playerRow, game.playerCol, EATEN_FOREGROUND, EATEN_BACKGROUND);
     if (game.gremlinGlyph[g] == RED_GREMLIN_GLYPH) {
         addClamped(game.score, RED_GREMLIN_BONUS);
     }
     addClamped(game.score, EAT_SCORE);
-    const long double u = machine.random.nextRandom();
-    addClamped(game.power, static_cast<int>(floorReal(EAT_POWER_SPREAD * u)) + EAT_POWER_BASE);
+    const ExtendedReal u = machine.random.nextRandom();
+    addClamped(game.power,
+               static_cast<int>(floorReal(EAT_POWER_SPREAD * u).toInt64()) + EAT_POWER_BASE);
     addClamped(game.gremlinsLeft, -1);
 
     setCell(game, game.gremlinRow[g], game.gremlinCol[g], BLANK_GLYPH);
@@ -81,13 +75,13 @@ void gremlinEaten(GameState& game, Machine& machine, std::size_t g) {
     game.gremlinRow[g] = 1;
     game.gremlinCol[g] = 1;
     game.gremlinDir[g] = DIR_DEAD;
-    beepIfSoundOn(game, machine);
+    ringBell(game, machine);
 }
 
 }  // namespace
 
 void resolveEncounter(GameState& game, Machine& machine) {
-    if (game.phase == 2) {
+    if (game.phase == PLAYER_PHASE) {
         findGremlinAt(game);
     }
     const int slot = game.currentGremlin;
@@ -114,7 +108,7 @@ void resolveEncounter(GameState& game, Machine& machine) {
 void findGremlinAt(GameState& game) {
     game.currentGremlin = 0;
     // Dead slots are searched too; they are parked at (1, 1).
-    const int last = std::min<int>(game.gremlinCount, LAST_GREMLIN_SLOT);
+    const int last = lastGremlinSlot(game);
     for (int i = 1; i <= last; ++i) {
         const auto s = static_cast<std::size_t>(i);
         if (game.gremlinRow[s] == game.targetRow && game.gremlinCol[s] == game.targetCol) {

@@ -11,7 +11,7 @@ class Machine;
 // into one pays for it without a meeting (the player's step).
 constexpr std::int16_t RED_GREMLIN_POWER = 300;
 
-// Started by a gremlin (phase 1, slot in currentGremlin) or by the player (phase 2);
+// Started by a gremlin (GREMLIN_PHASE, slot in currentGremlin) or by the player (PLAYER_PHASE);
 // the meeting's cell is in targetRow, targetCol. Leaves there the cell the player stands on next.
 void resolveEncounter(GameState& game, Machine& machine);
 

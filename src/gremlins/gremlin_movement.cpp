@@ -1,6 +1,5 @@
 #include "gremlins/gremlin_movement.h"
 
-#include <algorithm>
 #include <string>
 
 #include "board/board.h"
@@ -19,10 +18,10 @@ constexpr int LAST_ROW_LOOKED_DOWN = 23;
 constexpr int LAST_ROW_LOOKED_UP = 3;
 // A gremlin facing a dot steps onto it only when round(100 u) is above this.
 constexpr int DOT_STEP_THRESHOLD = 98;
-constexpr long double DOT_STEP_SCALE = 100.0L;
+constexpr ExtendedReal DOT_STEP_SCALE = 100;
 // A random heading's vertical and horizontal parts: floor(10 u) of 0, 1, 2.
-constexpr long double UNIT_STEP_SCALE = 10.0L;
-constexpr long double UNIT_STEP_MOST = 2.0L;
+constexpr ExtendedReal UNIT_STEP_SCALE = 10;
+constexpr ExtendedReal UNIT_STEP_MOST = 2;
 // Reversing a heading: the opposite code lies four further round the clock.
 constexpr Direction HALF_TURN = 4;
 
@@ -94,9 +93,9 @@ Direction lookForPlayer(GameState& game, std::size_t g, int row, int column) {
 // -1, 0 or +1, each as likely: floor(10 u) drawn again while above 2.
 int drawUnitStep(Machine& machine) {
     for (;;) {
-        const long double part = floorReal(UNIT_STEP_SCALE * machine.random.nextRandom());
+        const ExtendedReal part = floorReal(UNIT_STEP_SCALE * machine.random.nextRandom());
         if (part <= UNIT_STEP_MOST) {
-            return static_cast<int>(part) - 1;
+            return static_cast<int>(part.toInt64()) - 1;
         }
     }
 }
@@ -159,7 +158,7 @@ void visitGremlin(GameState& game, Machine& machine, std::size_t g) {
         moveGremlin(game, machine, g, row, column);
     } else if (ahead == DOT_GLYPH) {
         // Mostly the gremlin waits at a dot; now and then it steps onto it.
-        const long double u = machine.random.nextRandom();
+        const ExtendedReal u = machine.random.nextRandom();
         if (roundToInt(DOT_STEP_SCALE * u) > DOT_STEP_THRESHOLD) {
             moveGremlin(game, machine, g, row, column);
         }
@@ -178,9 +177,9 @@ void visitGremlin(GameState& game, Machine& machine, std::size_t g) {
 }  // namespace
 
 void gremlinPhase(GameState& game, Machine& machine) {
-    game.phase = 1;
+    game.phase = GREMLIN_PHASE;
     // Gremlins born above this slot during the phase first move next frame.
-    const int last = std::min<int>(game.gremlinCount, LAST_GREMLIN_SLOT);
+    const int last = lastGremlinSlot(game);
     for (int g = 1; g <= last; ++g) {
         game.currentGremlin = static_cast<std::int16_t>(g);
         visitGremlin(game, machine, static_cast<std::size_t>(g));

@@ -31,7 +31,7 @@ constexpr StarBox STAR_BOXES[] = {
 }  // namespace
 
 void placeGremlins(GameState& game, Machine& machine) {
-    const int last = std::min<int>(game.gremlinCount, LAST_GREMLIN_SLOT);
+    const int last = lastGremlinSlot(game);
     for (int slot = 1; slot <= last; ++slot) {
         randomEmptyCell(game, machine);
         const std::int16_t row = game.targetRow;

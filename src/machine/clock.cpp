@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "machine/extended_real.h"
 #include "machine/platform.h"
 
 namespace vortel {
@@ -25,7 +26,7 @@ std::int64_t Clock::hundredthOfDay(const LocalTime& t) {
 
 float Clock::readingAt(std::int64_t hundredth) {
     // Divided with the wide mantissa and rounded once, to a single.
-    return static_cast<float>(static_cast<long double>(hundredth) / 100.0L);
+    return (ExtendedReal(hundredth) / 100).toFloat();
 }
 
 float Clock::secondsSinceMidnight() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "machine/errors.h"
+#include "machine/extended_real.h"
 
 namespace vortel {
 
@@ -161,6 +162,20 @@ std::string numberItem(int value) {
     return (value < 0 ? "-" : " ") + digits + " ";
 }
 
+PictureNumber pictureNumber(double value, int decimals) {
+    // Rounded to the decimal places, halves away from zero.
+    const ExtendedReal scale = ExtendedReal::powerOfTen(decimals);
+    const ExtendedReal scaled = (value * scale).roundHalfAway();
+    PictureNumber parts;
+    parts.negative = scaled < 0;
+    const ExtendedReal magnitude = parts.negative ? -scaled : scaled;
+    const ExtendedReal whole = (magnitude / scale).floor();
+    const ExtendedReal fraction = magnitude - whole * scale;
+    parts.whole = static_cast<std::uint64_t>(whole.toInt64());
+    parts.fraction = static_cast<std::uint64_t>(fraction.toInt64());
+    return parts;
+}
+
 std::string formatPicture(std::string_view picture, double value) {
     // The field: a run of '#' with ',' among the integer places, then
     // optionally '.' and more '#'. Everything else is written as it stands.
@@ -185,17 +200,12 @@ std::string formatPicture(std::string_view picture, double value) {
         }
     }
 
-    // Rounded to the decimal places, halves away from zero.
-    long double scale = std::pow(10.0L, decimals);
-    long double scaled = std::round(static_cast<long double>(value) * scale);
-    const bool negative = scaled < 0;
-    long double magnitude = negative ? -scaled : scaled;
-    long double whole = std::floor(magnitude / scale);
-    long double fraction = magnitude - whole * scale;
+    const PictureNumber parts = pictureNumber(value, decimals);
+    const bool negative = parts.negative;
 
     // Built by appending characters: GCC 12 at -O3 sees a false overlap in
     // std::string's insert and assign of short literals (-Wrestrict).
-    const std::string digits = whole >= 1 ? std::to_string(static_cast<std::uint64_t>(whole)) : "";
+    const std::string digits = parts.whole != 0 ? std::to_string(parts.whole) : "";
     std::string number;
     if (negative) {
         number.push_back('-');
@@ -216,7 +226,7 @@ std::string formatPicture(std::string_view picture, double value) {
         field = std::string(static_cast<std::size_t>(width) - number.size(), ' ') + number;
     }
     if (decimals > 0) {
-        std::string places = std::to_string(static_cast<std::uint64_t>(fraction));
+        std::string places = std::to_string(parts.fraction);
         field.push_back('.');
         field.append(static_cast<std::size_t>(decimals) - places.size(), '0');
         field += places;

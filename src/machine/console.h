@@ -77,4 +77,13 @@ std::string numberItem(int value);
 // A picture's text with its number field filled, e.g. "[ SCORE:  1,234 ]".
 std::string formatPicture(std::string_view picture, double value);
 
+// A picture's number: the value rounded to `decimals` places with halves away
+// from zero, as its sign, its whole part and its places as an integer.
+struct PictureNumber {
+    bool negative = false;
+    std::uint64_t whole = 0;
+    std::uint64_t fraction = 0;
+};
+PictureNumber pictureNumber(double value, int decimals);
+
 }  // namespace vortel

@@ -67,6 +67,8 @@ class RuntimeError : public std::exception {
 struct ProgramExit {
     int status;
 };
+// The exit status after the error report.
+constexpr int ERROR_EXIT_STATUS = 255;
 
 // The report's text from the message up to the address, e.g.
 // "File not found in line 0 of module VORTEL   at address 1A2B:0042".

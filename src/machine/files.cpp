@@ -191,6 +191,17 @@ void FileTable::openFile(const std::string& name, int number, FileMode mode) {
     slot = std::move(file);
 }
 
+std::unique_ptr<FileHold> FileTable::holdFile(const std::string& name) {
+    Platform::HoldResult held = platform_.holdFile(name);
+    if (held.error) {
+        raiseFileError(*held.error, name);
+    }
+    if (!held.hold) {
+        raiseFileError(ErrorCode::PathFileAccessError, name);
+    }
+    return std::move(held.hold);
+}
+
 std::string FileTable::readField(int number) {
     OpenFile& file = openEntry(number, FileMode::Read);
     file.skipBlanks();

@@ -34,6 +34,9 @@ class FileTable {
     // The number item of the screen: sign place, digits, one blank.
     void fileWriteNumber(int number, std::int16_t value);
     void fileEndLine(int number);
+    // Holds `name` against other programs saving it too, for as long as the
+    // returned hold lives (raises the error when it cannot be had).
+    std::unique_ptr<FileHold> holdFile(const std::string& name);
     // Writes out and closes; a number that is not open is passed over. After
     // a failed write the old file is kept and nothing more is reported.
     void closeFile(int number);

@@ -93,7 +93,7 @@ void Machine::errorReport(const RuntimeError& error) {
     }
     waitForKey();
     console.writeLine("");
-    endProgram(255);
+    endProgram(ERROR_EXIT_STATUS);
 }
 
 }  // namespace vortel

@@ -57,7 +57,7 @@ class Machine {
     // What every end does, whatever ends the program: files closed (their
     // buffers written out) and the speaker silenced. Never throws.
     void shutDown();
-    // The error report on the screen, a key, then the end with status 255.
+    // The error report on the screen, a key, then the end with ERROR_EXIT_STATUS.
     [[noreturn]] void errorReport(const RuntimeError& error);
     // The report's lines as last shown, for the host to repeat on standard
     // error once the terminal is back to normal ("" when none was shown).

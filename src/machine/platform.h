@@ -44,6 +44,13 @@ class FileWriter {
     virtual std::optional<ErrorCode> commit() = 0;
 };
 
+// Held while a file is re-read, compared and rewritten, so that two programs
+// saving the same file take turns; let go when destroyed.
+class FileHold {
+  public:
+    virtual ~FileHold() = default;
+};
+
 class Platform {
   public:
     virtual ~Platform() = default;
@@ -80,6 +87,14 @@ class Platform {
         std::optional<ErrorCode> error;
     };
     virtual WriteResult createFile(const std::string& name) = 0;
+    // Waits, within reason, until no other program holds `name`, and holds
+    // it; the error of the failure (another program holding it for too long
+    // is "Permission denied").
+    struct HoldResult {
+        std::unique_ptr<FileHold> hold;
+        std::optional<ErrorCode> error;
+    };
+    virtual HoldResult holdFile(const std::string& name) = 0;
 };
 
 }  // namespace vortel

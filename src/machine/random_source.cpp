@@ -1,7 +1,6 @@
 #include "machine/random_source.h"
 
 #include <bit>
-#include <cmath>
 
 #include "machine/errors.h"
 
@@ -20,33 +19,21 @@ void RandomSource::reseed(double value) {
     x_ = (middle << 8) | (x_ & 0xFF);
 }
 
-long double roundHalfEven(long double value) {
-    if (!std::isfinite(value)) {
-        return value;
-    }
-    const long double below = std::floor(value);
-    // The fraction of a binary float is exact, so the halfway test is too.
-    const long double fraction = value - below;
-    if (fraction > 0.5L) {
-        return below + 1;
-    }
-    if (fraction < 0.5L) {
-        return below;
-    }
-    return std::fmod(below, 2.0L) == 0 ? below : below + 1;
+ExtendedReal roundHalfEven(ExtendedReal value) {
+    return value.roundHalfEven();
 }
 
-std::int16_t roundToInt(long double value) {
-    const long double rounded = roundHalfEven(value);
+std::int16_t roundToInt(ExtendedReal value) {
+    const ExtendedReal rounded = value.roundHalfEven();
     // Written so that NaN fails the test too.
-    if (!(rounded >= -32768.0L && rounded <= 32767.0L)) {
+    if (!(rounded >= -32768 && rounded <= 32767)) {
         raiseError(ErrorCode::Overflow);
     }
-    return static_cast<std::int16_t>(rounded);
+    return static_cast<std::int16_t>(rounded.toInt64());
 }
 
-long double floorReal(long double value) {
-    return std::floor(value);
+ExtendedReal floorReal(ExtendedReal value) {
+    return value.floor();
 }
 
 }  // namespace vortel

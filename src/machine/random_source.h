@@ -3,7 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
+
+#include "machine/extended_real.h"
 
 namespace vortel {
 
@@ -26,18 +27,16 @@ class RandomSource {
     std::uint32_t x_ = START_STATE;
 };
 
-// The game's formulas carry their intermediate results with a 64-bit mantissa
-// and round once when stored; a tone near a half (a sweep's 880 Hz step) comes
-// out a period longer or shorter with any other width.
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the game's real arithmetic needs an 80-bit long double");
+// The game's formulas carry their intermediate results in ExtendedReal (a
+// 64-bit mantissa) and round once when stored; a tone near a half (a sweep's
+// 880 Hz step) comes out a period longer or shorter with any other width.
 
 // Nearest integer, halves to even; outside the 16-bit range: Overflow.
-std::int16_t roundToInt(long double value);
+std::int16_t roundToInt(ExtendedReal value);
 // Largest integer not above the value.
-long double floorReal(long double value);
-// Nearest integer as a real, halves to even, whatever the processor's
-// rounding mode; for counts wider than 16 bits (a tone's length).
-long double roundHalfEven(long double value);
+ExtendedReal floorReal(ExtendedReal value);
+// Nearest integer as a real, halves to even; for counts wider than 16 bits
+// (a tone's length).
+ExtendedReal roundHalfEven(ExtendedReal value);
 
 }  // namespace vortel

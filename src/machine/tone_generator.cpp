@@ -13,7 +13,7 @@ namespace vortel {
 namespace {
 
 // A tick is 22 units of length; a unit lasts about one and a half periods.
-constexpr long double UNITS_PER_TICK = 22;
+constexpr ExtendedReal UNITS_PER_TICK = 22;
 constexpr double QUIET = std::numeric_limits<double>::lowest();
 // Times that differ by less than this are the same moment: the timeline adds
 // periods in floating point, and a wake at "one period before the end" must
@@ -75,8 +75,8 @@ int ToneGenerator::prepareTone(float ticks) {
         return 0;
     }
     // Too short to sound: nothing is played and nothing is waited for.
-    const long double n = roundHalfEven(UNITS_PER_TICK * static_cast<long double>(ticks));
-    return static_cast<int>(n + std::floor(n / 2));
+    const ExtendedReal n = roundHalfEven(UNITS_PER_TICK * ticks);
+    return static_cast<int>((n + floorReal(n / 2)).toInt64());
 }
 
 void ToneGenerator::queueTone(int frequency, int periods) {

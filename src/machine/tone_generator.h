@@ -20,7 +20,7 @@ class ToneGenerator {
     // The speaker's range; 32767 is above hearing and serves as a rest.
     static constexpr int MIN_FREQUENCY = 37;
     static constexpr int MAX_FREQUENCY = 32767;
-    static constexpr long double MAX_TICKS = 65535;
+    static constexpr int MAX_TICKS = 65535;
 
     explicit ToneGenerator(Platform& platform);
 

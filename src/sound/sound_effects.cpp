@@ -8,10 +8,6 @@ namespace vortel {
 
 namespace {
 
-bool soundIsOn(const GameState& game) {
-    return game.soundOn > 0;
-}
-
 constexpr int CLICK_BASE = 1000;
 constexpr int CLICK_SPREAD = 100;
 constexpr float CLICK_TICKS = 0.5F;
@@ -20,10 +16,10 @@ constexpr int SWEEP_HIGH = 1800;
 constexpr int SWEEP_LOW = 550;
 constexpr int SWEEP_STEP = 10;
 // Each sweep tone lasts 100 / f ticks, so the low notes are held longer.
-constexpr long double SWEEP_TICK_HERTZ = 100;
+constexpr ExtendedReal SWEEP_TICK_HERTZ = 100;
 
 void playSweepTone(Machine& machine, int frequency) {
-    const auto ticks = static_cast<float>(SWEEP_TICK_HERTZ / frequency);
+    const float ticks = (SWEEP_TICK_HERTZ / frequency).toFloat();
     machine.playTone(frequency, ticks);
 }
 
@@ -57,11 +53,21 @@ std::int16_t checked16(long value) {
 
 }  // namespace
 
+bool soundIsOn(const GameState& game) {
+    return game.soundOn > 0;
+}
+
+void ringBell(GameState& game, Machine& machine) {
+    if (soundIsOn(game)) {
+        machine.beep();
+    }
+}
+
 void playClick(GameState& game, Machine& machine) {
     if (!soundIsOn(game)) {
         return;
     }
-    const long double u = machine.random.nextRandom();
+    const ExtendedReal u = machine.random.nextRandom();
     machine.playTone(roundToInt(u * CLICK_SPREAD + CLICK_BASE), CLICK_TICKS);
 }
 
@@ -101,7 +107,7 @@ void playJingle(GameState& game, Machine& machine, int a, int b) {
     const auto base = static_cast<float>(checked16(static_cast<long>(sum) * JINGLE_BASE_SCALE));
     for (const JingleStep& step : JINGLE) {
         const int frequency =
-            step.offset == REST ? REST : roundToInt(static_cast<long double>(base) + step.offset);
+            step.offset == REST ? REST : roundToInt(ExtendedReal(base) + step.offset);
         machine.playTone(frequency, step.ticks);
     }
 }

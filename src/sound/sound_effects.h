@@ -7,6 +7,12 @@ namespace vortel {
 
 class Machine;
 
+// Whether the sound is on: the player did not switch it off at the title.
+bool soundIsOn(const GameState& game);
+
+// The console bell (a gremlin eaten, a red gremlin's penalty).
+void ringBell(GameState& game, Machine& machine);
+
 // One short random tone (a dot eaten, a title animation step).
 void playClick(GameState& game, Machine& machine);
 

@@ -54,9 +54,9 @@ TEST(PaceFrame, WaitEndsAtTheFirstReadingBeyondTheDelay) {
 void paceFrameHundredthByHundredth(GameState& game, Machine& machine, SimPlatform& sim,
                                    float delay) {
     for (;;) {
-        const long double elapsed =
-            static_cast<long double>(machine.clock.secondsSinceMidnight()) - game.lastPaceTime;
-        if (elapsed < 0.0L || elapsed > delay) {
+        const ExtendedReal elapsed =
+            ExtendedReal(machine.clock.secondsSinceMidnight()) - game.lastPaceTime;
+        if (elapsed < 0 || elapsed > delay) {
             break;
         }
         const int intoHundredth = sim.localTime().microsecond % 10000;

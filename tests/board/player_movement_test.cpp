@@ -85,7 +85,8 @@ TEST(PlayerStep, CellEffectsInTheirOrder) {
         if (c.target == DOT_GLYPH) {
             // The click: one tone whose pitch is the step's only draw.
             ASSERT_EQ(tones.size(), 1U);
-            EXPECT_EQ(tones[0].frequency, roundToInt(draws.nextRandom() * 100.0L + 1000));
+            EXPECT_EQ(tones[0].frequency,
+                      roundToInt(ExtendedReal(draws.nextRandom()) * 100 + 1000));
         } else {
             ASSERT_EQ(tones.size(), c.sound.tones);
             if (!tones.empty()) {

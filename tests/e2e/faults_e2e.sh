@@ -5,7 +5,7 @@
 # logo holds terminal control sequences. (TERM unset and no terminal at all:
 # no_terminal_e2e.sh; Ctrl+Z and fg: suspend_e2e.sh.)
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/lib_more.sh"
+source "$(dirname "$0")/lib_screen.sh"
 E2E_NEEDS="tmux python3 strace" e2e_init "$@"
 
 OLD_RECORD=$'01-02-2000,03:04:05,-5 \r\n'

@@ -5,7 +5,7 @@
 # cancelled, and N. The screens' texts and colours where the board puts
 # them, the record file's exact bytes, status 0 and the terminal as before.
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/lib_more.sh"
+source "$(dirname "$0")/lib_screen.sh"
 e2e_init "$@"
 e2e_copy_data
 

@@ -22,6 +22,8 @@
 # script of the same name that starts the game through it, in the same
 # process, and E2E_BUILT the program that was built.
 #
+# E2E_COLUMNS and E2E_ROWS give the window another size than 80x25 at the start.
+#
 # E2E_WAIT_STATUS=1 runs the game under tests/e2e/wait_status.py, which
 # notes the wait status in $E2E_DIR/wait_status; E2E_LIMITS holds shell
 # commands (ulimit, say) run just before the game starts.
@@ -156,7 +158,7 @@ stty -g > $E2E_DIR/stty.after
 mv $E2E_DIR/status.tmp $E2E_DIR/status
 exec sleep 600
 SCRIPT
-    e2e_tmux new-session -d -s game -x 80 -y 25 "sh $E2E_DIR/run.sh"
+    e2e_tmux new-session -d -s game -x "${E2E_COLUMNS:-80}" -y "${E2E_ROWS:-25}" "sh $E2E_DIR/run.sh"
     local i
     for i in $(seq 1200); do
         [ -s "$E2E_DIR/pid" ] && return 0

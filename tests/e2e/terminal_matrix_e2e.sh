@@ -7,7 +7,7 @@
 # match the terminal), the keys sent as the other common sequences still
 # steer the player, stop it and change the speed.
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/lib_more.sh"
+source "$(dirname "$0")/lib_screen.sh"
 e2e_init "$@"
 
 # "ROW COLUMN" of the first of the glyphs on rows 2 to 24 (the playfield

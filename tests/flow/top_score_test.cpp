@@ -115,7 +115,7 @@ TEST(WriteTopScore, FailedWriteKeepsTheOldRecordAndIsNotTrapped) {
 
 TEST(WriteTopScore, RefusedCreateIsNotTrapped) {
     SimGame g;
-    g.sim.failOpen(TOP, ErrorCode::PermissionDenied);
+    g.sim.failCreate(TOP, ErrorCode::PermissionDenied);
     try {
         writeTopScore(g.game, g.machine);
         ADD_FAILURE() << "the refused create was swallowed";
@@ -123,6 +123,30 @@ TEST(WriteTopScore, RefusedCreateIsNotTrapped) {
         EXPECT_EQ(error.code(), ErrorCode::PermissionDenied);
     }
     EXPECT_EQ(g.sim.files.count(TOP), 0U);
+}
+
+// Another game in the same directory saved meanwhile: a record as high or
+// higher than this game's stays; a lower one or a damaged file is replaced.
+// The file is held against other games for the whole re-read and write.
+TEST(WriteTopScore, KeepsAHigherRecordSavedMeanwhile) {
+    const struct {
+        const char* onFile;
+        std::int16_t score;
+        bool replaced;
+    } cases[] = {
+        {"01-01-2000,00:00:00, 15 \r\n", 10, false}, {"01-01-2000,00:00:00, 10 \r\n", 10, false},
+        {"01-01-2000,00:00:00, 9 \r\n", 10, true},   {"01-01-2000,00:00:00,-20 \r\n", -5, true},
+        {"01-01-2000,00:00:00\r\n", 10, true},
+    };
+    for (const auto& c : cases) {
+        SimGame g;
+        g.sim.files[TOP] = c.onFile;
+        g.game.topScore = c.score;
+        writeTopScore(g.game, g.machine);
+        EXPECT_EQ(g.sim.files[TOP] != c.onFile, c.replaced) << c.onFile;
+        EXPECT_EQ(g.sim.holdsTaken(), 1) << c.onFile;
+        EXPECT_FALSE(g.sim.isHeld(TOP)) << "the hold outlived the save";
+    }
 }
 
 }  // namespace

@@ -126,8 +126,8 @@ inline std::uint32_t stateWhere(const std::function<bool(RandomSource&)>& wanted
 }
 
 // floor(scale * u) of one draw.
-inline int scaledDraw(RandomSource& random, long double scale) {
-    return static_cast<int>(floorReal(scale * random.nextRandom()));
+inline int scaledDraw(RandomSource& random, int scale) {
+    return static_cast<int>(floorReal(ExtendedReal(scale) * random.nextRandom()).toInt64());
 }
 
 }  // namespace vortel::test

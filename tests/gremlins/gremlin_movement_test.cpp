@@ -267,10 +267,10 @@ TEST(GremlinStep, AShortRowsEndTurnsItAside) {
 }
 
 TEST(GremlinStep, WaitsAtADotUntilTheRareDrawAbove98) {
-    const std::uint32_t waits =
-        stateWhere([](RandomSource& r) { return roundToInt(100.0L * r.nextRandom()) == 98; });
-    const std::uint32_t steps =
-        stateWhere([](RandomSource& r) { return roundToInt(100.0L * r.nextRandom()) == 99; });
+    const std::uint32_t waits = stateWhere(
+        [](RandomSource& r) { return roundToInt(ExtendedReal(100) * r.nextRandom()) == 98; });
+    const std::uint32_t steps = stateWhere(
+        [](RandomSource& r) { return roundToInt(ExtendedReal(100) * r.nextRandom()) == 99; });
 
     Field f;
     f.lay(10, {"   G. "});

@@ -59,25 +59,26 @@ TEST(RandomSource, DrawsBeforeAReseedStillShowAfterIt) {
 
 TEST(RoundToInt, NearestWithHalvesToEven) {
     const struct {
-        long double value;
+        double value;
         int expected;
     } cases[] = {
-        {2.5L, 2},           {3.5L, 4},         {-2.5L, -2},        {-3.5L, -4}, {0.5L, 0},
-        {-0.5L, 0},          {1.4999L, 1},      {1.5001L, 2},       {-1.6L, -2}, {32767.4L, 32767},
-        {-32768.5L, -32768}, {32766.5L, 32766}, {1070.5547L, 1071},
+        {2.5, 2},           {3.5, 4},         {-2.5, -2},        {-3.5, -4}, {0.5, 0},
+        {-0.5, 0},          {1.4999, 1},      {1.5001, 2},       {-1.6, -2}, {32767.4, 32767},
+        {-32768.5, -32768}, {32766.5, 32766}, {1070.5547, 1071},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(roundToInt(c.value), c.expected) << static_cast<double>(c.value);
+        EXPECT_EQ(roundToInt(c.value), c.expected) << c.value;
     }
+    // Just above a half only in the wide mantissa: 1 + 2^-1 + 2^-63.
+    EXPECT_EQ(roundToInt(ExtendedReal::fromBits(0x3FFF, 0xC000000000000001)), 2);
 }
 
 TEST(RoundToInt, BeyondSixteenBitsIsOverflow) {
-    for (long double value :
-         {32767.5L, -32768.6L, 40000.0L, -1e30L, std::numeric_limits<long double>::infinity(),
-          std::numeric_limits<long double>::quiet_NaN()}) {
+    for (double value : {32767.5, -32768.6, 40000.0, -1e30, std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()}) {
         try {
             roundToInt(value);
-            ADD_FAILURE() << "no error for " << static_cast<double>(value);
+            ADD_FAILURE() << "no error for " << value;
         } catch (const RuntimeError& error) {
             EXPECT_EQ(error.code(), ErrorCode::Overflow);
         }
@@ -85,10 +86,10 @@ TEST(RoundToInt, BeyondSixteenBitsIsOverflow) {
 }
 
 TEST(FloorReal, LargestIntegerNotAbove) {
-    EXPECT_EQ(floorReal(-0.5L), -1.0L);
-    EXPECT_EQ(floorReal(2.999L), 2.0L);
-    EXPECT_EQ(floorReal(-3.0L), -3.0L);
-    EXPECT_EQ(floorReal(0.9999999L * 4), 3.0L);
+    EXPECT_EQ(floorReal(-0.5), -1);
+    EXPECT_EQ(floorReal(2.999), 2);
+    EXPECT_EQ(floorReal(-3.0), -3);
+    EXPECT_EQ(floorReal(ExtendedReal(0.9999999) * 4), 3);
 }
 
 }  // namespace

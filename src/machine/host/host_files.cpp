@@ -2,12 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,11 +24,19 @@ constexpr int MAX_LINK_DEPTH = 40;
 constexpr std::size_t READ_CHUNK = 64 * 1024;
 // A new record file is readable by all, writable by its owner, less the umask.
 constexpr mode_t NEW_FILE_MODE = 0644;
+// Whatever the old file's mode, the player can read and write the new one.
+constexpr mode_t OWNER_READ_WRITE = 0600;
 // The unique part of a temporary file's name: ".VORTEL.TOP.XXXXXX".
 constexpr std::size_t TEMPORARY_SUFFIX = 6;
-// A temporary file left by a killed writer is removed once it is this old:
-// a game writing its record next to ours owns its temporary for far less.
+constexpr std::string_view TEMPORARY_LETTERS =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int TEMPORARY_TRIES = 100;
+// A temporary file left by a killed writer is removed once it is this old
+// and no writer holds it.
 constexpr time_t STALE_TEMPORARY_SECONDS = 60;
+// An unreadable record is kept as NAME.unreadable, or .2 up to this.
+constexpr int ASIDE_NAMES = 9;
+constexpr uid_t SUPERUSER = 0;
 
 std::string directoryOf(const std::string& path) {
     auto slash = path.rfind('/');
@@ -39,56 +51,201 @@ std::string baseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The temporary files of `target` (".NAME.XXXXXX" beside it) that a writer
-// killed part-way left behind, once they are too old to be anyone's.
-void removeStaleTemporaries(const std::string& target) {
+void noteFailure(HostFileNotes* notes, const std::string& name, std::string why) {
+    if (notes != nullptr) {
+        notes->failures[name] = std::move(why);
+    }
+}
+
+// What a file that is not a plain file is, for the player.
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a directory, not a file";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a named pipe, not a file";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device, not a file";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket, not a file";
+    }
+    return "not a plain file";
+}
+
+std::string tooLargeText() {
+    return "larger than the " + std::to_string(MAX_HOST_FILE_BYTES) + " bytes a file may hold";
+}
+
+// The whole content of the open file `fd`, or the errno of the failure and
+// the reason in words: EFBIG for a file over the limit, EINVAL for one that
+// is no plain file.
+bool readWhole(int fd, std::string& bytes, int& error, std::string& why) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0) {
+        error = errno;
+        why = std::strerror(error);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error = EINVAL;
+        why = kindOf(status.st_mode);
+        return false;
+    }
+    if (static_cast<std::size_t>(status.st_size) > MAX_HOST_FILE_BYTES) {
+        error = EFBIG;
+        why = tooLargeText();
+        return false;
+    }
+    bytes.clear();
+    bytes.reserve(static_cast<std::size_t>(status.st_size));
+    std::vector<char> chunk(READ_CHUNK);
+    for (;;) {
+        ssize_t got = read(fd, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            error = errno;
+            why = std::strerror(error);
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        bytes.append(chunk.data(), static_cast<std::size_t>(got));
+        // A file that grows past the limit while being read.
+        if (bytes.size() > MAX_HOST_FILE_BYTES) {
+            error = EFBIG;
+            why = tooLargeText();
+            return false;
+        }
+    }
+}
+
+bool isTemporaryName(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + TEMPORARY_SUFFIX ||
+        name.compare(0, prefix.size(), prefix) != 0) {
+        return false;
+    }
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        if (TEMPORARY_LETTERS.find(name[i]) == std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The temporary files of `base` (".NAME.XXXXXX" beside it in `directory`)
+// that a writer killed part-way left behind: only the player's own plain
+// files, once they are too old to be anyone's, and never one that a writer
+// still holds (a game stopped in the middle of its save).
+void removeStaleTemporaries(int directory, const std::string& base) {
     // Appended piece by piece: GCC 12 at -O3 takes "." + name for an
     // overlapping copy (-Wrestrict).
     std::string prefix(1, '.');
-    prefix += baseNameOf(target);
+    prefix += base;
     prefix += '.';
-    DIR* directory = opendir(directoryOf(target).c_str());
-    if (directory == nullptr) {
+    int listing = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) {
+        return;
+    }
+    DIR* entries = fdopendir(listing);
+    if (entries == nullptr) {
+        close(listing);
         return;
     }
     const time_t now = time(nullptr);
-    while (const dirent* entry = readdir(directory)) {
+    while (const dirent* entry = readdir(entries)) {
         const std::string name = entry->d_name;
-        if (name.size() != prefix.size() + TEMPORARY_SUFFIX ||
-            name.compare(0, prefix.size(), prefix) != 0) {
+        if (!isTemporaryName(name, prefix)) {
+            continue;
+        }
+        int fd = openat(directory, name.c_str(),
+                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
             continue;
         }
         struct stat status {};
-        if (fstatat(dirfd(directory), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(status.st_mode) && now - status.st_mtime > STALE_TEMPORARY_SECONDS) {
-            unlinkat(dirfd(directory), name.c_str(), 0);
+        struct stat named {};
+        // Still the same file under that name once its writer's lock is
+        // known to be free.
+        if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid() &&
+            now - status.st_mtime > STALE_TEMPORARY_SECONDS && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(directory, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == status.st_dev && named.st_ino == status.st_ino) {
+            unlinkat(directory, name.c_str(), 0);
         }
+        close(fd);
     }
-    closedir(directory);
+    closedir(entries);
 }
 
-// The path a chain of symbolic links at `name` ends at (the path itself when
-// it is no link, or names nothing yet). Empty, with errno set, on failure.
-std::string resolveLinks(const std::string& name) {
+// Where a name ends up once its symbolic links are followed: a handle on the
+// directory that holds the file, and the file's name in it.
+struct Place {
+    int directory = -1;
+    std::string path;  // directory + "/" + base, for the messages
+    std::string base;
+};
+
+// Opens the directory of `path` for the file `base` in it.
+bool openPlace(const std::string& path, Place& place) {
+    place.directory = open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (place.directory < 0) {
+        return false;
+    }
+    place.path = path;
+    place.base = baseNameOf(path);
+    return true;
+}
+
+// Follows the links at `name` that the player may trust: those the player
+// or the superuser owns. Fails with errno set, and `why` when it refuses.
+bool findPlace(const std::string& name, Place& place, std::string& why) {
     std::string path = name;
     for (int depth = 0; depth < MAX_LINK_DEPTH; ++depth) {
+        if (!openPlace(path, place)) {
+            why = std::strerror(errno);
+            return false;
+        }
         struct stat status {};
-        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            return path;
+        if (fstatat(place.directory, place.base.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISLNK(status.st_mode)) {
+            return true;
+        }
+        auto giveUp = [&place](int error) {
+            close(place.directory);
+            place.directory = -1;
+            errno = error;
+            return false;
+        };
+        if (status.st_uid != geteuid() && status.st_uid != SUPERUSER) {
+            why = "not written through a symbolic link that another user (uid " +
+                  std::to_string(status.st_uid) + ") owns";
+            return giveUp(EACCES);
         }
         std::vector<char> buffer(static_cast<std::size_t>(status.st_size) + 256);
-        ssize_t length = readlink(path.c_str(), buffer.data(), buffer.size());
-        if (length < 0) {
-            return {};
-        }
-        if (static_cast<std::size_t>(length) >= buffer.size()) {
-            // The link changed under us; try again with its new length.
+        ssize_t length =
+            readlinkat(place.directory, place.base.c_str(), buffer.data(), buffer.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= buffer.size()) {
+            // Gone, or changed under us: its new length next time round.
+            int error = length < 0 ? errno : 0;
+            if (error != 0) {
+                why = std::strerror(error);
+                return giveUp(error);
+            }
+            close(place.directory);
             continue;
         }
+        close(place.directory);
+        place.directory = -1;
         std::string target(buffer.data(), static_cast<std::size_t>(length));
         if (target.empty()) {
+            why = "a symbolic link to nothing";
             errno = ENOENT;
-            return {};
+            return false;
         }
         if (target.front() == '/' || path.find('/') == std::string::npos) {
             path = target;
@@ -99,8 +256,9 @@ std::string resolveLinks(const std::string& name) {
             path = std::move(joined);
         }
     }
+    why = std::strerror(ELOOP);
     errno = ELOOP;
-    return {};
+    return false;
 }
 
 mode_t currentUmask() {
@@ -109,20 +267,48 @@ mode_t currentUmask() {
     return mask;
 }
 
+std::string temporaryName(const std::string& base) {
+    unsigned char random[TEMPORARY_SUFFIX] = {};
+    if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        auto seed = static_cast<unsigned long>(now.tv_nsec) ^ static_cast<unsigned long>(getpid());
+        for (unsigned char& byte : random) {
+            seed = seed * 6364136223846793005UL + 1442695040888963407UL;
+            byte = static_cast<unsigned char>(seed >> 56);
+        }
+    }
+    std::string name(1, '.');
+    name += base;
+    name += '.';
+    for (unsigned char byte : random) {
+        name += TEMPORARY_LETTERS[byte % TEMPORARY_LETTERS.size()];
+    }
+    return name;
+}
+
 class HostWriter : public FileWriter {
   public:
-    HostWriter(int fd, std::string tempPath, std::string target, mode_t mode)
-        : fd_(fd), tempPath_(std::move(tempPath)), target_(std::move(target)), mode_(mode) {}
+    HostWriter(Place place, int fd, std::string tempName, mode_t mode, std::string gameName,
+               std::string unreadable, HostFileNotes* notes)
+        : place_(std::move(place)),
+          fd_(fd),
+          tempName_(std::move(tempName)),
+          mode_(mode),
+          gameName_(std::move(gameName)),
+          unreadable_(std::move(unreadable)),
+          notes_(notes) {}
     HostWriter(const HostWriter&) = delete;
     HostWriter& operator=(const HostWriter&) = delete;
 
     ~HostWriter() override {
+        if (!committed_) {
+            unlinkat(place_.directory, tempName_.c_str(), 0);
+        }
         if (fd_ >= 0) {
             close(fd_);
         }
-        if (!committed_) {
-            unlink(tempPath_.c_str());
-        }
+        close(place_.directory);
     }
 
     std::optional<ErrorCode> write(std::string_view bytes) override {
@@ -136,7 +322,7 @@ class HostWriter : public FileWriter {
             }
             if (written <= 0) {
                 // A write that takes nothing is a full disk too.
-                return fail(written < 0 ? hostFileError(errno, target_) : ErrorCode::DiskFull);
+                return written < 0 ? failErrno(errno) : fail(ErrorCode::DiskFull, "no room left");
             }
             bytes.remove_prefix(static_cast<std::size_t>(written));
         }
@@ -153,40 +339,79 @@ class HostWriter : public FileWriter {
         // The bytes reach the disk before the name points at them, so a
         // crash leaves either the old record or the new one, never half.
         if (fsync(fd_) != 0 && errno != EINVAL) {
-            return fail(hostFileError(errno, target_));
+            return failErrno(errno);
         }
         if (fchmod(fd_, mode_) != 0) {
-            return fail(hostFileError(errno, target_));
+            return failErrno(errno);
         }
-        int fd = std::exchange(fd_, -1);
-        if (close(fd) != 0 && errno != EINTR) {
-            return fail(hostFileError(errno, target_));
+        if (!unreadable_.empty()) {
+            if (auto refused = moveUnreadableAside()) {
+                return refused;
+            }
         }
-        if (rename(tempPath_.c_str(), target_.c_str()) != 0) {
-            return fail(hostFileError(errno, target_));
+        if (renameat(place_.directory, tempName_.c_str(), place_.directory, place_.base.c_str()) !=
+            0) {
+            return failErrno(errno);
         }
         committed_ = true;
-        removeStaleTemporaries(target_);
+        // The temporary's lock goes with its last handle, once it has its
+        // new name.
+        int fd = std::exchange(fd_, -1);
+        close(fd);
+        removeStaleTemporaries(place_.directory, place_.base);
         // The new name itself survives a crash once its directory is synced;
         // the file is in place either way, so a failure here is not reported.
-        int directory = open(directoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (directory >= 0) {
-            fsync(directory);
-            close(directory);
-        }
+        fsync(place_.directory);
         return std::nullopt;
     }
 
   private:
-    ErrorCode fail(ErrorCode error) {
+    // The old file, which could not be read, under a name of its own that
+    // nothing takes.
+    std::optional<ErrorCode> moveUnreadableAside() {
+        for (int n = 1; n <= ASIDE_NAMES; ++n) {
+            std::string aside = place_.base + ".unreadable";
+            if (n > 1) {
+                aside += "." + std::to_string(n);
+            }
+            if (renameat2(place_.directory, place_.base.c_str(), place_.directory, aside.c_str(),
+                          RENAME_NOREPLACE) == 0) {
+                if (notes_ != nullptr) {
+                    notes_->remarks[gameName_] = "could not be read (" + unreadable_ +
+                                                 "), so it was kept as " + aside +
+                                                 " and a new record saved";
+                }
+                return std::nullopt;
+            }
+            if (errno == ENOENT) {
+                // Gone meanwhile: nothing left to keep.
+                return std::nullopt;
+            }
+            if (errno != EEXIST) {
+                return failErrno(errno);
+            }
+        }
+        return fail(ErrorCode::PathFileAccessError,
+                    "could not be read (" + unreadable_ +
+                        ") and every name to keep it aside is taken, so it was not replaced");
+    }
+
+    ErrorCode failErrno(int error) {
+        return fail(hostFileError(error, place_.path), std::strerror(error));
+    }
+    ErrorCode fail(ErrorCode error, std::string why) {
+        noteFailure(notes_, gameName_, std::move(why));
         error_ = error;
         return error;
     }
 
+    Place place_;
     int fd_;
-    std::string tempPath_;
-    std::string target_;
+    std::string tempName_;
     mode_t mode_;
+    std::string gameName_;
+    std::string unreadable_;  // why the old file could not be read, "" when it could
+    HostFileNotes* notes_;
     bool committed_ = false;
     std::optional<ErrorCode> error_;
 };
@@ -223,72 +448,110 @@ ErrorCode hostFileError(int error, const std::string& name) {
     }
 }
 
-Platform::ReadResult readHostFile(const std::string& name) {
+Platform::ReadResult readHostFile(const std::string& name, HostFileNotes* notes) {
     // Non-blocking, so that a pipe by this name cannot hang the open.
     int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        return {{}, hostFileError(errno, name)};
-    }
-    auto refuse = [fd](ErrorCode error) {
-        close(fd);
-        return Platform::ReadResult{{}, error};
-    };
-    struct stat status {};
-    if (fstat(fd, &status) != 0) {
-        return refuse(hostFileError(errno, name));
-    }
-    if (!S_ISREG(status.st_mode) ||
-        static_cast<std::size_t>(status.st_size) > MAX_HOST_FILE_BYTES) {
-        return refuse(ErrorCode::PathFileAccessError);
+        const int error = errno;
+        if (error != ENOENT) {
+            noteFailure(notes, name, std::strerror(error));
+        }
+        return {{}, hostFileError(error, name)};
     }
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(status.st_size));
-    std::vector<char> chunk(READ_CHUNK);
-    for (;;) {
-        ssize_t got = read(fd, chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return refuse(hostFileError(errno, name));
-        }
-        if (got == 0) {
-            break;
-        }
-        bytes.append(chunk.data(), static_cast<std::size_t>(got));
-        // A file that grows past the limit while being read.
-        if (bytes.size() > MAX_HOST_FILE_BYTES) {
-            return refuse(ErrorCode::PathFileAccessError);
-        }
-    }
+    int error = 0;
+    std::string why;
+    const bool whole = readWhole(fd, bytes, error, why);
     close(fd);
+    if (!whole) {
+        noteFailure(notes, name, why);
+        // Not a plain file, or too big to be the game's: refused as such.
+        const bool refused = error == EINVAL || error == EFBIG;
+        return {{}, refused ? ErrorCode::PathFileAccessError : hostFileError(error, name)};
+    }
     return {std::move(bytes), std::nullopt};
 }
 
-Platform::WriteResult createHostFile(const std::string& name) {
-    std::string target = resolveLinks(name);
-    if (target.empty()) {
+Platform::WriteResult createHostFile(const std::string& name, HostFileNotes* notes) {
+    Place place;
+    std::string why;
+    if (!findPlace(name, place, why)) {
+        const int error = errno;
+        noteFailure(notes, name, why);
         return {nullptr,
-                errno == ELOOP ? ErrorCode::PathFileAccessError : hostFileError(errno, name)};
+                error == ELOOP ? ErrorCode::PathFileAccessError : hostFileError(error, name)};
     }
+    auto refuse = [&](ErrorCode error, std::string reason) {
+        close(place.directory);
+        noteFailure(notes, name, std::move(reason));
+        return Platform::WriteResult{nullptr, error};
+    };
     mode_t mode = NEW_FILE_MODE & ~currentUmask();
+    std::string unreadable;
     struct stat status {};
-    if (stat(target.c_str(), &status) == 0) {
+    if (fstatat(place.directory, place.base.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
         // Only a plain file is replaced, never a directory, pipe or device.
         if (!S_ISREG(status.st_mode)) {
-            return {nullptr, ErrorCode::PathFileAccessError};
+            return refuse(ErrorCode::PathFileAccessError, kindOf(status.st_mode));
         }
-        mode = status.st_mode & 07777;
+        mode = (status.st_mode & 07777) | OWNER_READ_WRITE;
+        // Only a missing file means no record: one that is there is read
+        // whole before anything replaces it.
+        int old = openat(place.directory, place.base.c_str(),
+                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        std::string bytes;
+        int error = 0;
+        if (old < 0) {
+            unreadable = std::strerror(errno);
+        } else {
+            if (!readWhole(old, bytes, error, unreadable)) {
+                if (unreadable.empty()) {
+                    unreadable = std::strerror(error);
+                }
+            }
+            close(old);
+        }
     } else if (errno != ENOENT) {
-        return {nullptr, hostFileError(errno, target)};
+        const int error = errno;
+        return refuse(hostFileError(error, place.path), std::strerror(error));
     }
-    std::string tempPath = directoryOf(target) + "/." + baseNameOf(target) + ".XXXXXX";
-    int fd = mkostemp(tempPath.data(), O_CLOEXEC);
+    for (int attempt = 0; attempt < TEMPORARY_TRIES; ++attempt) {
+        std::string tempName = temporaryName(place.base);
+        int fd = openat(place.directory, tempName.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, OWNER_READ_WRITE);
+        if (fd < 0 && errno == EEXIST) {
+            continue;
+        }
+        if (fd < 0) {
+            const int error = errno;
+            return refuse(hostFileError(error, place.path), std::strerror(error));
+        }
+        // Held until the new file has its name, so that no other game's
+        // clean-up takes it for one a killed writer left.
+        flock(fd, LOCK_EX | LOCK_NB);
+        return {std::make_unique<HostWriter>(place, fd, std::move(tempName), mode, name,
+                                             std::move(unreadable), notes),
+                std::nullopt};
+    }
+    return refuse(ErrorCode::PathFileAccessError, std::strerror(EEXIST));
+}
+
+HostFileHold::~HostFileHold() {
+    close(fd_);
+}
+
+std::unique_ptr<HostFileHold> HostFileHold::tryTake(const std::string& name) {
+    int fd = open(directoryOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        return {nullptr, hostFileError(errno, target)};
+        return nullptr;
     }
-    return {std::make_unique<HostWriter>(fd, std::move(tempPath), std::move(target), mode),
-            std::nullopt};
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return nullptr;
+    }
+    return std::unique_ptr<HostFileHold>(new HostFileHold(fd));
 }
 
 }  // namespace vortel

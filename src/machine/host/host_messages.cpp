@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Where the installation puts the game's data file; none in a build that is
@@ -17,7 +19,7 @@ namespace vortel {
 
 namespace {
 
-constexpr const char* PROGRAM = "vortel";
+const char* program = "vortel";
 
 std::string printable(const std::string& text) {
     std::string shown = text;
@@ -50,17 +52,45 @@ std::string currentDirectory() {
 
 }  // namespace
 
+void setProgramName(const char* name) {
+    program = name;
+}
+
+const char* programName() {
+    return program;
+}
+
+std::string programMessage(std::string_view text) {
+    std::string line = program;
+    line += ": ";
+    line += text;
+    line += '\n';
+    return line;
+}
+
 std::string farewellText(const std::string& errorReport, const std::vector<FileNote>& notes,
-                         const std::string& directory, const std::string& installedCopy) {
+                         const std::string& directory, const std::string& installedCopy,
+                         const HostFileNotes& host) {
     const std::string where =
         directory.empty() ? std::string("the current directory") : printable(directory);
     std::string text = errorReport;
     for (const FileNote& note : notes) {
-        text += std::string(PROGRAM) + ": " + note.fileName + ": " + note.message + " in " + where +
-                "\n";
+        std::string line = note.fileName + ": " + note.message + " in " + where;
+        if (auto why = host.failures.find(note.fileName); why != host.failures.end()) {
+            line += " (" + printable(why->second) + ")";
+        }
+        text += programMessage(line);
         if (note.missing && !installedCopy.empty() && baseName(installedCopy) == note.fileName) {
-            text += std::string(PROGRAM) + ": a copy of " + note.fileName + " is installed as " +
-                    printable(installedCopy) + "\n";
+            text += programMessage("a copy of " + note.fileName + " is installed as " +
+                                   printable(installedCopy));
+        }
+    }
+    for (const auto& [fileName, remark] : host.remarks) {
+        const bool told = std::any_of(notes.begin(), notes.end(), [&](const FileNote& note) {
+            return note.fileName == fileName;
+        });
+        if (!told) {
+            text += programMessage(fileName + ": " + printable(remark) + " in " + where);
         }
     }
     return text;
@@ -74,9 +104,9 @@ std::string existingFile(const std::string& path) {
     return path;
 }
 
-std::string farewellText(const Machine& machine) {
+std::string farewellText(const Machine& machine, const HostFileNotes& host) {
     return farewellText(machine.lastErrorReport(), machine.fileNotes(), currentDirectory(),
-                        existingFile(VORTEL_INSTALLED_DATA_FILE));
+                        existingFile(VORTEL_INSTALLED_DATA_FILE), host);
 }
 
 }  // namespace vortel

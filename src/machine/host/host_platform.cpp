@@ -1,10 +1,28 @@
 #include "machine/host/host_platform.h"
 
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
 #include "machine/host/host_files.h"
 #include "machine/host/host_signals.h"
 #include "machine/host/host_time.h"
 
 namespace vortel {
+
+namespace {
+
+// A poll reads the keyboard at most this often; keys that come in between
+// wait in the terminal for the next read, as they would in the PC's buffer
+// until the next frame's drain.
+constexpr double KEY_READ_INTERVAL = 0.002;
+// How long a save waits for another game to finish saving its own record,
+// and how often it looks.
+constexpr double HOLD_WAIT_SECONDS = 10.0;
+constexpr long HOLD_RETRY_NANOSECONDS = 20'000'000;
+
+}  // namespace
 
 HostPlatform::HostPlatform(FrontEnd& frontEnd, ToneSink& tones)
     : frontEnd_(frontEnd), tones_(tones) {}
@@ -21,6 +39,7 @@ void HostPlatform::idle(double seconds) {
     checkSignals();
     frontEnd_.sleep(seconds);
     frontEnd_.takeKeys(keys_);
+    keysReadAt_ = monotonicSeconds();
     checkSignals();
 }
 
@@ -30,7 +49,13 @@ void HostPlatform::present(const Console& console) {
 
 std::string HostPlatform::pollKey() {
     checkSignals();
-    frontEnd_.takeKeys(keys_);
+    if (keys_.empty()) {
+        const double now = monotonicSeconds();
+        if (now - keysReadAt_ >= KEY_READ_INTERVAL) {
+            frontEnd_.takeKeys(keys_);
+            keysReadAt_ = now;
+        }
+    }
     return keys_.pop();
 }
 
@@ -39,11 +64,40 @@ void HostPlatform::bell() {
 }
 
 Platform::ReadResult HostPlatform::readFile(const std::string& name) {
-    return readHostFile(name);
+    ReadResult read = readHostFile(name, &notes_);
+    // Only a missing file is no record: one that is there and cannot be
+    // read is worth a word at the end, once.
+    if (read.error && *read.error != ErrorCode::FileNotFound &&
+        *read.error != ErrorCode::PathNotFound && notes_.remarks.count(name) == 0) {
+        notes_.remarks[name] = "could not be read (" + notes_.failures[name] + ")";
+    }
+    return read;
 }
 
 Platform::WriteResult HostPlatform::createFile(const std::string& name) {
-    return createHostFile(name);
+    return createHostFile(name, &notes_);
+}
+
+Platform::HoldResult HostPlatform::holdFile(const std::string& name) {
+    const double until = monotonicSeconds() + HOLD_WAIT_SECONDS;
+    for (;;) {
+        if (std::unique_ptr<HostFileHold> hold = HostFileHold::tryTake(name)) {
+            return {std::move(hold), std::nullopt};
+        }
+        if (errno != EWOULDBLOCK) {
+            const int error = errno;
+            notes_.failures[name] = std::strerror(error);
+            return {nullptr, hostFileError(error, name)};
+        }
+        // An ending signal still ends the game while it waits.
+        checkSignals();
+        if (monotonicSeconds() >= until) {
+            notes_.failures[name] = "another game kept it locked while saving its record";
+            return {nullptr, ErrorCode::PermissionDenied};
+        }
+        const timespec pause{0, HOLD_RETRY_NANOSECONDS};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 void HostPlatform::checkSignals() {

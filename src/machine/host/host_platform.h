@@ -5,6 +5,7 @@
 #pragma once
 
 #include "machine/host/front_end.h"
+#include "machine/host/host_files.h"
 #include "machine/platform.h"
 
 namespace vortel {
@@ -27,6 +28,10 @@ class HostPlatform : public Platform {
 
     ReadResult readFile(const std::string& name) override;
     WriteResult createFile(const std::string& name) override;
+    HoldResult holdFile(const std::string& name) override;
+
+    // What the system said about the files this run, for the farewell.
+    const HostFileNotes& fileNotes() const { return notes_; }
 
   private:
     void checkSignals();
@@ -34,6 +39,10 @@ class HostPlatform : public Platform {
     FrontEnd& frontEnd_;
     ToneSink& tones_;
     KeyBuffer keys_;
+    // When the keyboard was last read: a poll reads it again only once time
+    // has passed, so that a drain of the keys ends however fast they come.
+    double keysReadAt_ = -1.0;
+    HostFileNotes notes_;
 };
 
 }  // namespace vortel

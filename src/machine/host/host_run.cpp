@@ -31,19 +31,19 @@ int runOnHost(HostProgram program, const FrontEndOpener& open) {
         Machine machine(platform);
         try {
             status = program(machine);
-            farewell = farewellText(machine);
         } catch (const HostSignal& caught) {
             status = SIGNAL_STATUS_BASE + caught.signal;
         } catch (const HostClosed&) {
             status = 0;
         }
         machine.shutDown();
+        farewell = farewellText(machine, platform.fileNotes());
     } catch (const std::exception& failure) {
         status = FAILURE_STATUS;
-        farewell = std::string("vortel: ") + failure.what() + "\n";
+        farewell = programMessage(failure.what());
     } catch (...) {
         status = FAILURE_STATUS;
-        farewell = "vortel: unexpected failure\n";
+        farewell = programMessage("unexpected failure");
     }
     audio.reset();  // closed, and standard error no longer silenced for it
     std::fputs(farewell.c_str(), stderr);

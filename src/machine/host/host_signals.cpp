@@ -17,6 +17,10 @@ namespace vortel {
 namespace {
 
 volatile std::sig_atomic_t endingSignal_ = 0;
+void (*volatile lastResortRestore_)() = nullptr;
+// Room for the last-resort handler when the fault is the stack's own end.
+constexpr std::size_t FAULT_STACK_BYTES = 64 * 1024;
+alignas(16) char faultStack_[FAULT_STACK_BYTES];
 volatile std::sig_atomic_t continued_ = 0;
 
 extern "C" void onSignal(int signal) {
@@ -36,6 +40,21 @@ sigset_t watchedSet() {
     return set;
 }
 
+extern "C" void onFatalSignal(int signal) {
+    const int savedErrno = errno;
+    if (void (*restore)() = lastResortRestore_; restore != nullptr) {
+        restore();
+    }
+    // Killed by it as soon as this handler returns: a fault strikes again
+    // with the default action, a sent signal is delivered again.
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+    errno = savedErrno;
+}
+
 }  // namespace
 
 SignalWatch::SignalWatch() {
@@ -43,7 +62,8 @@ SignalWatch::SignalWatch() {
     continued_ = 0;
     struct sigaction action {};
     action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
+    // Each ending signal's handler runs with the others held off.
+    action.sa_mask = watchedSet();
     // Reads and writes carry on; the waits wake up all the same.
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < std::size(WATCHED); ++i) {
@@ -53,16 +73,52 @@ SignalWatch::SignalWatch() {
             sigaction(WATCHED[i], &action, nullptr);
         }
     }
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &oldFileSize_);
 }
 
 SignalWatch::~SignalWatch() {
     for (std::size_t i = 0; i < std::size(WATCHED); ++i) {
         sigaction(WATCHED[i], &old_[i], nullptr);
     }
+    sigaction(SIGXFSZ, &oldFileSize_, nullptr);
+}
+
+LastResort::LastResort(void (*restore)()) {
+    lastResortRestore_ = restore;
+    stack_t stack{};
+    stack.ss_sp = faultStack_;
+    stack.ss_size = sizeof faultStack_;
+    sigaltstack(&stack, nullptr);
+    struct sigaction action {};
+    action.sa_handler = onFatalSignal;
+    sigemptyset(&action.sa_mask);
+    // On the alternate stack where there is one, so a stack overflow too
+    // gives the terminal back.
+    action.sa_flags = SA_ONSTACK;
+    for (std::size_t i = 0; i < std::size(FATAL_SIGNALS); ++i) {
+        sigaction(FATAL_SIGNALS[i], nullptr, &old_[i]);
+        if (old_[i].sa_handler != SIG_IGN) {
+            sigaction(FATAL_SIGNALS[i], &action, nullptr);
+        }
+    }
+}
+
+LastResort::~LastResort() {
+    for (std::size_t i = 0; i < std::size(FATAL_SIGNALS); ++i) {
+        sigaction(FATAL_SIGNALS[i], &old_[i], nullptr);
+    }
+    lastResortRestore_ = nullptr;
 }
 
 int SignalWatch::endingSignal() {
     return endingSignal_;
+}
+
+void SignalWatch::noteContinued() {
+    continued_ = 1;
 }
 
 bool SignalWatch::takeContinued() {

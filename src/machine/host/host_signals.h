@@ -11,7 +11,10 @@ class SignalWatch {
   public:
     // Catches SIGINT, SIGTERM, SIGHUP and SIGQUIT (to end) and SIGCONT (to
     // repaint), keeping the actions they had; one ignored when the program
-    // started stays ignored.
+    // started stays ignored. The ending signals are held off in each other's
+    // handlers, so the first one sent is the one that ends the game. SIGXFSZ
+    // is ignored: a file over the size limit fails its write ("Disk full")
+    // instead of killing the game in the middle of a save.
     SignalWatch();
     ~SignalWatch();  // puts the old actions back
     SignalWatch(const SignalWatch&) = delete;
@@ -21,6 +24,8 @@ class SignalWatch {
     static int endingSignal();
     // True once after each continue from a stop.
     static bool takeContinued();
+    // The screen must be drawn again as after a continue (async-signal-safe).
+    static void noteContinued();
 
     // Sleeps until `fd` has input, an ending signal arrives or `seconds`
     // pass. A signal that comes just before the sleep still wakes it.
@@ -31,6 +36,28 @@ class SignalWatch {
 
   private:
     struct sigaction old_[sizeof(WATCHED) / sizeof(WATCHED[0])]{};
+    struct sigaction oldFileSize_ {};
+};
+
+// The signals that would kill the program with the terminal still in the
+// game's modes: faults, aborts and the rest whose default is to end.
+inline constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT,   SIGTRAP,
+                                        SIGSYS,  SIGUSR1, SIGUSR2,   SIGALRM, SIGVTALRM, SIGPROF,
+                                        SIGXCPU, SIGPOLL, SIGSTKFLT, SIGPWR};
+
+// While it lives, each of the fatal signals first calls `restore`, which
+// must be async-signal-safe (it gives the terminal back), and then kills
+// the process by that same signal, with a core dump where it would have
+// left one. Signals ignored at the start stay ignored.
+class LastResort {
+  public:
+    explicit LastResort(void (*restore)());
+    ~LastResort();  // puts the old actions back
+    LastResort(const LastResort&) = delete;
+    LastResort& operator=(const LastResort&) = delete;
+
+  private:
+    struct sigaction old_[sizeof(FATAL_SIGNALS) / sizeof(FATAL_SIGNALS[0])]{};
 };
 
 // The exit status after an ending signal n: 128 + n, as shells report it.

@@ -183,7 +183,38 @@ Platform::ReadResult SimPlatform::readFile(const std::string& name) {
     return {file->second, std::nullopt};
 }
 
+namespace {
+
+class SimHold : public FileHold {
+  public:
+    SimHold(std::multiset<std::string>& held, const std::string& name)
+        : held_(held), at_(held.insert(name)) {}
+    ~SimHold() override { held_.erase(at_); }
+    SimHold(const SimHold&) = delete;
+    SimHold& operator=(const SimHold&) = delete;
+
+  private:
+    std::multiset<std::string>& held_;
+    std::multiset<std::string>::iterator at_;
+};
+
+}  // namespace
+
+Platform::HoldResult SimPlatform::holdFile(const std::string& name) {
+    ++holdsTaken_;
+    return {std::make_unique<SimHold>(held_, name), std::nullopt};
+}
+
+void SimPlatform::failCreate(const std::string& name, ErrorCode error) {
+    createFailures_[name] = error;
+}
+
 Platform::WriteResult SimPlatform::createFile(const std::string& name) {
+    if (auto failure = createFailures_.find(name); failure != createFailures_.end()) {
+        ErrorCode error = failure->second;
+        createFailures_.erase(failure);
+        return {nullptr, error};
+    }
     if (auto failure = openFailures_.find(name); failure != openFailures_.end()) {
         ErrorCode error = failure->second;
         openFailures_.erase(failure);

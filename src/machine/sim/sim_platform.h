@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -73,6 +74,8 @@ class SimPlatform : public Platform, public ToneSink {
     std::map<std::string, std::string> files;
     // The next open of `name` fails with `error`.
     void failOpen(const std::string& name, ErrorCode error);
+    // The next open of `name` for writing fails with `error`; reads go on.
+    void failCreate(const std::string& name, ErrorCode error);
     // Writes of `name` fail with `error` once `bytesAccepted` bytes have gone in.
     void failWritesAfter(const std::string& name, std::size_t bytesAccepted, ErrorCode error);
 
@@ -89,6 +92,10 @@ class SimPlatform : public Platform, public ToneSink {
     ToneSink& toneSink() override { return *this; }
     ReadResult readFile(const std::string& name) override;
     WriteResult createFile(const std::string& name) override;
+    HoldResult holdFile(const std::string& name) override;
+    // How many holds were taken, and whether `name` is held now.
+    int holdsTaken() const { return holdsTaken_; }
+    bool isHeld(const std::string& name) const { return held_.count(name) != 0; }
 
     // ToneSink
     void scheduleTone(int frequency, double start, double end) override;
@@ -112,6 +119,9 @@ class SimPlatform : public Platform, public ToneSink {
     std::vector<double> bellTimes_;
     int presents_ = 0;
     std::map<std::string, ErrorCode> openFailures_;
+    std::map<std::string, ErrorCode> createFailures_;
+    int holdsTaken_ = 0;
+    std::multiset<std::string> held_;
     struct WriteFault {
         std::size_t bytesAccepted;
         ErrorCode error;

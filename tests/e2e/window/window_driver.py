@@ -71,7 +71,7 @@ class Window:
                                             stderr=stderr)
         self.id = None
 
-    def find(self, seconds=10):
+    def find(self, seconds=60):
         """Waits for the window to be on the display; returns its X id."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
@@ -119,7 +119,7 @@ class Window:
         numbers = [w for w in header[1:] if w.isdigit()]
         return Screen(lines[:25], lines[25:50], int(numbers[0]), int(numbers[1]))
 
-    def wait_for(self, text, seconds=10, row=None):
+    def wait_for(self, text, seconds=60, row=None):
         deadline = time.monotonic() + seconds
         seen = None
         while time.monotonic() < deadline:

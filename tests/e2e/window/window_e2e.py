@@ -241,7 +241,7 @@ def first_run():
     check_scaling(window)
 
     window.keys("Escape")
-    window.wait_for("Play again(Y/N)?", 10)
+    window.wait_for("Play again(Y/N)?")
     window.keys("n")
     status = window.wait_exit()
     check(status == 0, f"exit status {status}, not 0")

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -344,6 +346,199 @@ TEST_F(HostFiles, AFullDiskIsReportedAndLeavesTheOldFile) {
     }
     EXPECT_EQ(contentOf("VORTEL.TOP"), "old record");
     EXPECT_EQ(entries(), std::vector<std::string>{"VORTEL.TOP"});
+}
+
+// Another user's uid, for links and files planted in a shared directory.
+constexpr uid_t OTHER_USER = 2002;
+
+// In a directory others can write, another user plants VORTEL.TOP as a link
+// to one of the player's files: the link is refused, and the player's file
+// and the other files around it stay as they were.
+TEST_F(HostFiles, ALinkAnotherUserPlantedIsNeverWrittenThrough) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "planting another user's link needs the superuser";
+    }
+    put("notes.txt", "the player's notes");
+    put(".important.txt.abc123", "the player's own");
+    const timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path(".important.txt.abc123").c_str(), old, 0), 0);
+    fs::create_directory(dir / "shared");
+    fs::permissions(dir / "shared", fs::perms::all | fs::perms::sticky_bit);
+    fs::create_symlink(dir / "notes.txt", dir / "shared" / "VORTEL.TOP");
+    ASSERT_EQ(lchown(path("shared/VORTEL.TOP").c_str(), OTHER_USER, OTHER_USER), 0);
+    HostFileNotes notes;
+    auto created = createHostFile(path("shared/VORTEL.TOP"), &notes);
+    EXPECT_EQ(created.error, ErrorCode::PermissionDenied);
+    EXPECT_EQ(created.writer, nullptr);
+    EXPECT_EQ(contentOf("notes.txt"), "the player's notes");
+    EXPECT_TRUE(fs::exists(dir / ".important.txt.abc123"));
+    EXPECT_TRUE(fs::is_symlink(dir / "shared" / "VORTEL.TOP"));
+    EXPECT_EQ(entries(),
+              (std::vector<std::string>{".important.txt.abc123", "notes.txt", "shared"}));
+    ASSERT_EQ(notes.failures.count(path("shared/VORTEL.TOP")), 1U);
+    EXPECT_NE(notes.failures[path("shared/VORTEL.TOP")].find("another user (uid 2002)"),
+              std::string::npos)
+        << notes.failures[path("shared/VORTEL.TOP")];
+
+    // A chain is trusted link by link: the player's own link to the planted one
+    // is refused all the same.
+    fs::create_symlink(dir / "shared" / "VORTEL.TOP", dir / "MINE.TOP");
+    EXPECT_EQ(createHostFile(path("MINE.TOP")).error, ErrorCode::PermissionDenied);
+    EXPECT_EQ(contentOf("notes.txt"), "the player's notes");
+}
+
+// The clean-up after a save takes only what a killed save of the player's
+// left: their own plain files named exactly as the record's temporaries,
+// over a minute old, that no writer holds.
+TEST_F(HostFiles, TheCleanUpRemovesOnlyThePlayersOwnUnheldTemporaries) {
+    put("VORTEL.TOP", "old");
+    put("target", "a file a link points at");
+    struct Planted {
+        const char* name;
+        bool stays;
+    };
+    std::vector<Planted> files = {
+        {".VORTEL.TOP.a1B2c3", false},  // the player's, left by a kill
+        {".VORTEL.TOP.held01", true},   // a game stopped in the middle of its save holds it
+        {".VORTEL.TOP.ab-c12", true},   // no temporary's name
+        {".VORTEL.TOP.link01", true},   // a link, not a file
+    };
+    const bool root = geteuid() == 0;
+    if (root) {
+        files.push_back({".VORTEL.TOP.other1", true});  // another user's
+    }
+    for (const Planted& f : files) {
+        if (std::string(f.name) == ".VORTEL.TOP.link01") {
+            fs::create_symlink(dir / "target", dir / f.name);
+        } else {
+            put(f.name, "x");
+        }
+        const timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path(f.name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    }
+    if (root) {
+        ASSERT_EQ(chown(path(".VORTEL.TOP.other1").c_str(), OTHER_USER, OTHER_USER), 0);
+    }
+    const int held = open(path(".VORTEL.TOP.held01").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    auto result = createHostFile(path("VORTEL.TOP"));
+    ASSERT_TRUE(result.writer);
+    ASSERT_FALSE(result.writer->write("new"));
+    ASSERT_FALSE(result.writer->commit());
+    close(held);
+    for (const Planted& f : files) {
+        EXPECT_EQ(fs::exists(fs::symlink_status(dir / f.name)), f.stays) << f.name;
+    }
+    EXPECT_EQ(contentOf("target"), "a file a link points at");
+    EXPECT_EQ(contentOf("VORTEL.TOP"), "new");
+}
+
+// A save held up for minutes (stopped in the middle) keeps its temporary
+// through another game's save and clean-up, and then puts its record in place.
+TEST_F(HostFiles, ASaveHeldUpKeepsItsTemporaryThroughAnotherSave) {
+    put("VORTEL.TOP", "old");
+    auto slow = createHostFile(path("VORTEL.TOP"));
+    ASSERT_TRUE(slow.writer);
+    ASSERT_FALSE(slow.writer->write("slow"));
+    std::vector<std::string> names = entries();
+    ASSERT_EQ(names.size(), 2U);
+    const std::string temporary = names[0];
+    const timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path(temporary).c_str(), old, 0), 0);
+
+    auto quick = createHostFile(path("VORTEL.TOP"));
+    ASSERT_TRUE(quick.writer);
+    ASSERT_FALSE(quick.writer->write("quick"));
+    ASSERT_FALSE(quick.writer->commit());
+    EXPECT_TRUE(fs::exists(dir / temporary));
+    EXPECT_EQ(slow.writer->commit(), std::nullopt);
+    EXPECT_EQ(contentOf("VORTEL.TOP"), "slow");
+    EXPECT_EQ(entries(), std::vector<std::string>{"VORTEL.TOP"});
+}
+
+// A record that is there but cannot be read is never replaced unread: it is
+// kept aside under a name that says so, the player is told, and the new
+// record can be read back by its owner.
+TEST_F(HostFiles, AnUnreadableRecordIsKeptAsideNotReplaced) {
+    put("VORTEL.TOP", "01-01-2000,00:00:00, 5000 \r\n");
+    fs::permissions(path("VORTEL.TOP"), fs::perms::none);
+    if (geteuid() == 0) {
+        // The player's own record, as the unprivileged child sees it.
+        constexpr uid_t NOBODY = 65534;
+        ASSERT_EQ(chown(path("VORTEL.TOP").c_str(), NOBODY, NOBODY), 0);
+    }
+    EXPECT_TRUE(asUnprivileged([&] {
+        bool held = true;
+        const struct {
+            const char* aside;
+            off_t size;
+        } rounds[] = {{"VORTEL.TOP.unreadable", 28}, {"VORTEL.TOP.unreadable.2", 3}};
+        for (const auto& [aside, size] : rounds) {
+            HostFileNotes notes;
+            auto created = createHostFile(path("VORTEL.TOP"), &notes);
+            held = held && created.writer && !created.writer->write("new") &&
+                   !created.writer->commit();
+            struct stat kept {};
+            struct stat fresh {};
+            held = held && stat(path(aside).c_str(), &kept) == 0 && (kept.st_mode & 0777) == 0 &&
+                   kept.st_size == size && stat(path("VORTEL.TOP").c_str(), &fresh) == 0 &&
+                   (fresh.st_mode & 0600) == 0600 && contentOf("VORTEL.TOP") == "new";
+            const std::string remark = notes.remarks[path("VORTEL.TOP")];
+            held = held && remark.find("Permission denied") != std::string::npos &&
+                   remark.find(aside) != std::string::npos;
+            // Unreadable once more for the second round.
+            chmod(path("VORTEL.TOP").c_str(), 0);
+        }
+        return held;
+    }));
+}
+
+// What the system said of a failure is kept for the player's note.
+TEST_F(HostFiles, FailuresAreNotedInTheSystemsWords) {
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    const struct {
+        std::string name;
+        const char* said;
+    } cases[] = {
+        {path("folder"), "a directory, not a file"},
+        {path("pipe"), "a named pipe, not a file"},
+        {"/dev/null", "a device, not a file"},
+        {path("nowhere/VORTEL.DAT"), nullptr},  // missing: nothing to add
+    };
+    for (const auto& c : cases) {
+        HostFileNotes notes;
+        EXPECT_TRUE(readHostFile(c.name, &notes).error) << c.name;
+        if (c.said == nullptr) {
+            EXPECT_TRUE(notes.failures.empty()) << c.name;
+        } else {
+            EXPECT_EQ(notes.failures[c.name], c.said);
+        }
+    }
+    HostFileNotes notes;
+    EXPECT_EQ(createHostFile(path("folder"), &notes).error, ErrorCode::PathFileAccessError);
+    EXPECT_EQ(notes.failures[path("folder")], "a directory, not a file");
+    {
+        auto created = createHostFile(path("VORTEL.TOP"), &notes);
+        ASSERT_NE(created.writer, nullptr);
+        FileSizeLimit limit(2);
+        EXPECT_EQ(created.writer->write("0123"), ErrorCode::DiskFull);
+    }
+    EXPECT_EQ(notes.failures[path("VORTEL.TOP")], std::strerror(EFBIG));
+}
+
+// Two holds of one directory's record: the second waits for the first.
+TEST_F(HostFiles, OneHoldOfARecordAtATime) {
+    auto first = HostFileHold::tryTake(path("VORTEL.TOP"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(HostFileHold::tryTake(path("VORTEL.TOP")), nullptr);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    first.reset();
+    EXPECT_NE(HostFileHold::tryTake(path("VORTEL.TOP")), nullptr);
+    EXPECT_EQ(HostFileHold::tryTake(path("nowhere/VORTEL.TOP")), nullptr);
+    EXPECT_EQ(errno, ENOENT);
 }
 
 }  // namespace

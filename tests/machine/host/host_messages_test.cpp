@@ -101,6 +101,17 @@ class HostMessages : public ::testing::Test {
     fs::path before;
 };
 
+TEST(ProgramMessage, EveryLineBeginsWithTheProgramsName) {
+    EXPECT_STREQ(programName(), "vortel");
+    EXPECT_EQ(programMessage("unexpected failure"), "vortel: unexpected failure\n");
+    setProgramName("vortel-window");
+    const std::string named = programMessage("no display");
+    const std::string farewell = farewellText("", {DATA_MISSING}, "/tmp", "");
+    setProgramName("vortel");
+    EXPECT_EQ(named, "vortel-window: no display\n");
+    EXPECT_EQ(farewell, "vortel-window: VORTEL.DAT: File not found in /tmp\n");
+}
+
 TEST_F(HostMessages, OnlyAFileThatIsThereIsAnInstalledCopy) {
     const std::string file = (dir / "VORTEL.DAT").string();
     std::ofstream(file) << "maze";
@@ -115,7 +126,8 @@ TEST_F(HostMessages, TheRunsFarewellNamesTheCurrentDirectory) {
     Machine machine(sim);
     machine.leaveFileNote({"VORTEL.DAT", "File corrupt", false});
     fs::current_path(dir);
-    EXPECT_EQ(farewellText(machine), "vortel: VORTEL.DAT: File corrupt in " + dir.string() + "\n");
+    EXPECT_EQ(farewellText(machine, {}),
+              "vortel: VORTEL.DAT: File corrupt in " + dir.string() + "\n");
 }
 
 }  // namespace

@@ -160,6 +160,63 @@ TEST(DieOfSignal, TheParentSeesTheProcessKilledByTheSignalWithoutACore) {
     std::filesystem::remove_all(directory);
 }
 
+// An interrupt and a terminate sent together: the handler of the first runs
+// with the other held off, so the first one sent is the one noted. A file
+// over the size limit is a failed write, never the end of the game.
+TEST_F(HostSignals, EndingSignalsHoldEachOtherOffAndTheSizeLimitIsNoKill) {
+    SignalWatch watch;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction action {};
+        sigaction(signal, nullptr, &action);
+        for (int other : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            EXPECT_EQ(sigismember(&action.sa_mask, other), 1)
+                << signal << " lets " << other << " in";
+        }
+    }
+    struct sigaction fileSize {};
+    sigaction(SIGXFSZ, nullptr, &fileSize);
+    EXPECT_EQ(fileSize.sa_handler, SIG_IGN);
+    raise(SIGINT);
+    raise(SIGTERM);
+    EXPECT_EQ(SignalWatch::endingSignal(), SIGINT);
+}
+
+int lastResortPipe = -1;
+void noteRestored() {
+    const char restored = 'R';
+    (void)!write(lastResortPipe, &restored, 1);
+}
+
+// A fatal signal other than the ending ones: the terminal is given back
+// first, then the process dies of that very signal.
+TEST_F(HostSignals, AFatalSignalRestoresFirstThenKillsByItself) {
+    for (int signal : {SIGSEGV, SIGABRT, SIGUSR1, SIGALRM, SIGXCPU, SIGBUS, SIGFPE}) {
+        SCOPED_TRACE(signal);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit noCores{0, 0};
+            setrlimit(RLIMIT_CORE, &noCores);
+            lastResortPipe = fds[1];
+            LastResort lastResort(noteRestored);
+            raise(signal);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), signal);
+        char restored = 0;
+        EXPECT_EQ(read(fds[0], &restored, 1), 1);
+        EXPECT_EQ(restored, 'R');
+    }
+    // Gone with its owner: the old action is back.
+    { LastResort lastResort(noteRestored); }
+    struct sigaction action {};
+    sigaction(SIGUSR1, nullptr, &action);
+    EXPECT_EQ(action.sa_handler, SIG_DFL);
+}
+
 TEST(DieOfSignal, OnlyAStatusOfACaughtSignalStandsForIt) {
     SignalWatch watch;
     EXPECT_EQ(endingSignalOfStatus(130), 0);  // no signal caught yet

@@ -3,6 +3,7 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cwchar>
 #include <string>
 
@@ -18,6 +19,8 @@ constexpr int PC_COLOURS = 8;
 constexpr int BRIGHT = DARK_GREY;
 // The console's colours at start: light grey on black, curses' pair 0.
 constexpr int START_FOREGROUND = LIGHT_GREY;
+// The window-size request of xterm-compatible terminals: 25 rows, 80 columns.
+constexpr const char* RESIZE_REQUEST = "\033[8;25;80t";
 
 // BLACK, BLUE, ... LIGHT_GREY in order; curses calls brown yellow.
 constexpr short CURSES_OF_PC[PC_COLOURS] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -118,6 +121,11 @@ TerminalDisplay::TerminalDisplay(bool unicode) : unicode_(unicode), mode_(Colour
     }
     tooSmall_ = LINES < Console::ROWS || COLS < Console::COLUMNS;
     if (tooSmall_) {
+        // A menu's terminal opens at its own default size (xterm's is 80x24):
+        // ask it for the game's. Terminals that allow it resize and the board
+        // follows at the resize; the others ignore it and the notice stays.
+        putp(RESIZE_REQUEST);
+        std::fflush(stdout);
         showSizeNotice();
     }
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "machine/host/host_messages.h"
 #include "machine/host/host_signals.h"
 #include "machine/host/terminal/terminal_keys.h"
 #include "machine/host/terminal/terminal_type.h"
@@ -19,6 +20,11 @@ namespace vortel {
 namespace {
 
 constexpr int NO_TERMINAL_STATUS = 1;
+// Characters read at most in one look at the keyboard: about what a
+// terminal's input holds. Beyond the key buffer's room they are dropped as
+// the PC drops keys typed into a full buffer, and a stream of input that
+// does not run dry within them is dropped whole, so that the frame goes on.
+constexpr int MAX_READS_PER_TAKE = 4096;
 
 bool localeIsUtf8() {
     const char* codeset = nl_langinfo(CODESET);
@@ -37,7 +43,11 @@ void TerminalFrontEnd::present(const Console& console) {
 }
 
 void TerminalFrontEnd::takeKeys(KeyBuffer& keys) {
-    for (;;) {
+    for (int reads = 0;; ++reads) {
+        if (reads == MAX_READS_PER_TAKE) {
+            flushinp();
+            return;
+        }
         wint_t value = 0;
         int status = wget_wch(stdscr, &value);
         if (status == ERR) {
@@ -68,13 +78,14 @@ void TerminalFrontEnd::repaintAll() {
 
 int runInTerminal(HostProgram program) {
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-        std::fputs("vortel: needs a terminal (standard input and output must be a terminal)\n",
+        std::fputs(programMessage("needs a terminal (standard input and output must be a terminal)")
+                       .c_str(),
                    stderr);
         return NO_TERMINAL_STATUS;
     }
     if (std::string problem = terminalTypeProblem(std::getenv("TERM"), STDOUT_FILENO);
         !problem.empty()) {
-        std::fprintf(stderr, "vortel: %s\n", problem.c_str());
+        std::fputs(programMessage(problem).c_str(), stderr);
         return NO_TERMINAL_STATUS;
     }
     std::setlocale(LC_ALL, "");

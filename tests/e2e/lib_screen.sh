@@ -1,4 +1,5 @@
-# More helpers for the end-to-end checks, on top of lib.sh (source it first).
+# Reading what the window shows, for the end-to-end checks, on top of lib.sh
+# (source it first); and checks run side by side, each in a window of its own.
 #
 #   e2e_text_at ROW COLUMN LENGTH     # the characters the window shows there
 #   e2e_expect_at ROW COLUMN "text"   # fail unless the window shows the text there
@@ -106,12 +107,12 @@ e2e_thaw() {
 }
 
 # The game as e2e_start runs it, but under script(1), which keeps every byte
-# the game writes to its terminal in $E2E_DIR/output.
+# the game writes to its terminal in $E2E_DIR/output, each write as it comes.
 e2e_start_logged() {
     local real=$VORTEL
     cat > "$E2E_DIR/logged.sh" <<SCRIPT
 #!/bin/sh
-exec script -q -e -O $(printf '%q' "$E2E_DIR/output") -c $(printf '%q' "exec $(printf '%q' "$real")")
+exec script -q -f -e -O $(printf '%q' "$E2E_DIR/output") -c $(printf '%q' "exec $(printf '%q' "$real")")
 SCRIPT
     chmod +x "$E2E_DIR/logged.sh"
     VORTEL=$E2E_DIR/logged.sh

@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# The record in a directory other users share, and records that are hard to
+# keep: another user's planted link is never written through, a temporary
+# held by a game stopped in the middle of its save is never cleaned away, a
+# record that cannot be read is never replaced unread, and two games saving
+# at once keep the higher score. Other users are uids of their own, through
+# setpriv (this needs the superuser).
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib_screen.sh"
+e2e_init "$@"
+WRITER=${VORTEL_E2E_RECORD_WRITER:?the record writer is needed}
+PRELOAD=${VORTEL_E2E_THROW_ON_READ_LIB:?the failing read() library is needed}
+e2e_need setpriv flock
+if [ "$(id -u)" != 0 ]; then
+    echo "SKIP: other users' uids need the superuser"
+    exit $E2E_SKIP_STATUS
+fi
+PLAYER=2001
+OTHER=2002
+# The players below must reach their directories.
+chmod 755 "$E2E_DIR"
+as() {
+    local uid=$1
+    shift
+    setpriv --reuid="$uid" --regid="$uid" --clear-groups -- "$@"
+}
+OLD_RECORD=$'01-02-2000,03:04:05,-5 \r\n'
+HIGH_RECORD=$'01-02-2000,03:04:05, 5000 \r\n'
+
+# The game as the player (uid 2001).
+start_as_player() {
+    cat > "$E2E_DIR/as-player.sh" <<SCRIPT
+#!/bin/sh
+exec setpriv --reuid=$PLAYER --regid=$PLAYER --clear-groups -- $(printf '%q' "$VORTEL")
+SCRIPT
+    chmod 755 "$E2E_DIR/as-player.sh"
+    local real=$VORTEL
+    VORTEL=$E2E_DIR/as-player.sh
+    e2e_start "$@"
+    VORTEL=$real
+}
+
+# In a sticky directory all can write, another user plants the maze and
+# VORTEL.TOP as a link to the player's notes (which happen to read as a
+# record below 0, so the first ready screen saves). The save is refused with
+# the report and a note that says why; the notes and the player's other
+# files stay as they were.
+planted_link() {
+    local home=$E2E_DIR/home shared=$E2E_DIR/shared
+    mkdir "$home" "$shared"
+    chmod 1777 "$shared"
+    printf 'milk,eggs,-5 \r\n' > "$home/notes.txt"
+    printf 'kept\n' > "$home/.notes.txt.abc123"
+    touch -d '1 hour ago' "$home/.notes.txt.abc123"
+    chown -R "$PLAYER:$PLAYER" "$home"
+    cp "$SOURCE_DIR/data/VORTEL.DAT" "$shared/VORTEL.DAT"
+    chown "$OTHER:$OTHER" "$shared/VORTEL.DAT"
+    as "$OTHER" ln -s "$home/notes.txt" "$shared/VORTEL.TOP"
+    PLAY=$shared start_as_player
+    e2e_wait_for "Do you want the sound on(Y/n)? _" 20
+    e2e_keys n
+    e2e_wait_for "Permission denied in line 0 of module VORTEL" 20
+    sleep 1
+    e2e_keys Enter
+    e2e_wait_exit 10
+    [ "$E2E_STATUS" = 255 ] || fail "planted link: exit status $E2E_STATUS, not 255"
+    [ "$(cat "$home/notes.txt")" = "$(printf 'milk,eggs,-5 \r\n')" ] ||
+        fail "the player's notes became '$(cat -A "$home/notes.txt")'"
+    [ -e "$home/.notes.txt.abc123" ] || fail "the player's own .notes.txt.abc123 was deleted"
+    [ -L "$shared/VORTEL.TOP" ] || fail "the planted link was replaced"
+    [ -z "$(find "$home" "$shared" -name '.VORTEL.TOP.*' -o -name '.notes.txt.??????' ! -name '*abc123')" ] ||
+        fail "a temporary was left: $(find "$home" "$shared" -name '.*.??????')"
+    grep -qF "VORTEL.TOP: Permission denied in $shared (not written through a symbolic link that another user (uid $OTHER) owns)" \
+        "$E2E_DIR/stderr" || fail "planted link: standard error reads '$(e2e_stderr)'"
+    e2e_check_terminal_restored
+    echo "ok: another user's link refused, the player's notes and files as they were"
+}
+
+# A save stopped in the middle for over a minute holds its temporary (here
+# a lock held from outside on an hour-old one): another game's save keeps
+# it, and still clears the unheld one a killed save left.
+held_temporary() {
+    e2e_copy_data
+    printf '%s' "$OLD_RECORD" > "$PLAY/VORTEL.TOP"
+    echo held > "$PLAY/.VORTEL.TOP.Held01"
+    echo left > "$PLAY/.VORTEL.TOP.Left01"
+    touch -d '1 hour ago' "$PLAY/.VORTEL.TOP.Held01" "$PLAY/.VORTEL.TOP.Left01"
+    flock "$PLAY/.VORTEL.TOP.Held01" sleep 60 &
+    local holder=$!
+    for _ in $(seq 50); do
+        flock -n "$PLAY/.VORTEL.TOP.Held01" true || break
+        sleep 0.1
+    done
+    e2e_start
+    e2e_wait_for "Do you want the sound on(Y/n)? _" 20
+    e2e_keys n
+    e2e_wait_for "<< Press <ENTER> when ready >>" 30
+    grep -q ', 0 ' "$PLAY/VORTEL.TOP" || fail "the record was not saved: '$(cat -A "$PLAY/VORTEL.TOP")'"
+    [ -e "$PLAY/.VORTEL.TOP.Held01" ] || fail "the held temporary was cleaned away"
+    [ ! -e "$PLAY/.VORTEL.TOP.Left01" ] || fail "the temporary a killed save left stayed"
+    kill "$holder" 2>/dev/null || true
+    e2e_keys Escape
+    e2e_wait_exit 10
+    [ "$E2E_STATUS" = 0 ] || fail "held temporary: exit status $E2E_STATUS, not 0"
+    echo "ok: a held temporary kept through another game's save, a left one cleared"
+}
+
+# A record of 5000 that the player cannot read (mode 000): the game shows
+# TOP SCORE 0 and says why at the end, the file untouched; a game that saves
+# over it keeps it aside as VORTEL.TOP.unreadable, and the new record can
+# be read back. A record whose reads fail (EIO) is kept the same way.
+unreadable_record() {
+    local mine=$E2E_DIR/mine
+    mkdir "$mine"
+    cp "$SOURCE_DIR/data/VORTEL.DAT" "$mine/VORTEL.DAT"
+    printf '%s' "$HIGH_RECORD" > "$mine/VORTEL.TOP"
+    chmod 000 "$mine/VORTEL.TOP"
+    chown -R "$PLAYER:$PLAYER" "$mine"
+    PLAY=$mine start_as_player
+    e2e_wait_for "Do you want the sound on(Y/n)? _" 20
+    e2e_keys n
+    e2e_wait_for "<< Press <ENTER> when ready >>" 30
+    e2e_expect_at 25 58 "[ TOP SCORE:      0 ]"
+    e2e_keys Escape
+    e2e_wait_exit 10
+    [ "$E2E_STATUS" = 0 ] || fail "unreadable record: exit status $E2E_STATUS, not 0"
+    [ "$(e2e_stderr)" = "vortel: VORTEL.TOP: could not be read (Permission denied) in $mine" ] ||
+        fail "unreadable record: standard error reads '$(e2e_stderr)'"
+    [ "$(stat -c %a "$mine/VORTEL.TOP")" = 0 ] && [ "$(cat "$mine/VORTEL.TOP")" = "$(printf '%s' "$HIGH_RECORD")" ] ||
+        fail "the unreadable record was changed"
+
+    # A game of 10 saving over it.
+    as "$PLAYER" "$WRITER" "$mine" --game 10 0 2> "$E2E_DIR/writer.err" ||
+        fail "the save over an unreadable record failed: $(cat "$E2E_DIR/writer.err")"
+    [ "$(cat "$mine/VORTEL.TOP.unreadable")" = "$(printf '%s' "$HIGH_RECORD")" ] ||
+        fail "the record of 5000 was not kept aside"
+    grep -q ', 10 ' "$mine/VORTEL.TOP" || fail "the new record is '$(cat -A "$mine/VORTEL.TOP")'"
+    as "$PLAYER" cat "$mine/VORTEL.TOP" > /dev/null || fail "the new record cannot be read back"
+    grep -qF "VORTEL.TOP: could not be read (Permission denied), so it was kept as VORTEL.TOP.unreadable" \
+        "$E2E_DIR/writer.err" || fail "the player was not told: $(cat "$E2E_DIR/writer.err")"
+
+    local failing=$E2E_DIR/failing
+    mkdir "$failing"
+    printf '%s' "$HIGH_RECORD" > "$failing/VORTEL.TOP"
+    LD_PRELOAD=$PRELOAD VORTEL_E2E_EIO_ON_READ=/VORTEL.TOP "$WRITER" "$failing" --game 10 0 \
+        2> "$E2E_DIR/writer.err" || fail "the save over a failing record failed: $(cat "$E2E_DIR/writer.err")"
+    [ "$(cat "$failing/VORTEL.TOP.unreadable")" = "$(printf '%s' "$HIGH_RECORD")" ] ||
+        fail "the record whose reads fail was not kept aside"
+    grep -qF "could not be read (Input/output error), so it was kept as VORTEL.TOP.unreadable" \
+        "$E2E_DIR/writer.err" || fail "EIO: the player was not told: $(cat "$E2E_DIR/writer.err")"
+    echo "ok: an unreadable record shown as 0, said, kept aside when saved over"
+}
+
+# Two games in one directory answer Y together with 10 and 15: both read no
+# record at their set-up, both save; the file keeps 15 every time.
+concurrent_savers() {
+    local trial lost=0
+    for trial in $(seq 12); do
+        mkdir "$E2E_DIR/pair$trial"
+        "$WRITER" "$E2E_DIR/pair$trial" --game 10 200 &
+        "$WRITER" "$E2E_DIR/pair$trial" --game 15 200 &
+    done
+    wait
+    for trial in $(seq 12); do
+        grep -q ', 15 ' "$E2E_DIR/pair$trial/VORTEL.TOP" || lost=$((lost + 1))
+    done
+    [ "$lost" = 0 ] || fail "two games saving at once lost the higher record $lost times in 12"
+    echo "ok: two games saving at once kept the higher record 12 times in 12"
+}
+
+e2e_case link planted_link
+e2e_case held held_temporary
+e2e_case unreadable unreadable_record
+e2e_case concurrent concurrent_savers
+e2e_wait_cases
+echo "PASS"
