@@ -8,7 +8,7 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_screen.sh"
 e2e_init "$@"
-WRITER=${VORTEL_E2E_RECORD_WRITER:?the record writer is needed}
+WRITER=$(e2e_runnable "${VORTEL_E2E_RECORD_WRITER:?the record writer is needed}" "$E2E_DIR/emulated")
 PRELOAD=${VORTEL_E2E_THROW_ON_READ_LIB:?the failing read() library is needed}
 e2e_need setpriv flock
 if [ "$(id -u)" != 0 ]; then
