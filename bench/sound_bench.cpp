@@ -85,6 +85,7 @@ class WallPlatform : public Platform {
     WriteResult createFile(const std::string&) override {
         return {nullptr, ErrorCode::FileNotFound};
     }
+    HoldResult holdFile(const std::string&) override { return {nullptr, ErrorCode::FileNotFound}; }
 
   private:
     ToneSink& sink_;

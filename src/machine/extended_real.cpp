@@ -90,6 +90,37 @@ Wide wideProduct(std::uint64_t a, std::uint64_t b) {
     return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFFFFFFU)};
 }
 
+// (high:low) / divisor for high < divisor and a divisor with its top bit set:
+// the 64-bit quotient and the remainder, by schoolbook division in 32-bit
+// digits (Knuth's algorithm D), each digit estimated from the divisor's top
+// digit and corrected at most twice.
+std::uint64_t divideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                         std::uint64_t& remainder) {
+    constexpr std::uint64_t BASE = std::uint64_t{1} << 32;
+    const std::uint64_t d1 = divisor >> 32;
+    const std::uint64_t d0 = divisor & 0xFFFFFFFFU;
+    const std::uint64_t n1 = low >> 32;
+    const std::uint64_t n0 = low & 0xFFFFFFFFU;
+    const auto digit = [&](std::uint64_t top, std::uint64_t next) {
+        std::uint64_t q = top / d1;
+        std::uint64_t r = top - q * d1;
+        while (q >= BASE || q * d0 > ((r << 32) | next)) {
+            --q;
+            r += d1;
+            if (r >= BASE) {
+                break;
+            }
+        }
+        return q;
+    };
+    const std::uint64_t q1 = digit(high, n1);
+    // The partial remainder is below the divisor, so the wrap-around is exact.
+    const std::uint64_t partial = ((high << 32) | n1) - q1 * divisor;
+    const std::uint64_t q0 = digit(partial, n0);
+    remainder = ((partial << 32) | n0) - q0 * divisor;
+    return (q1 << 32) | q0;
+}
+
 // The formats a result is rounded to: the precision in bits and the range of
 // the exponent of the leading bit of a normal value.
 struct Format {
@@ -352,27 +383,23 @@ ExtendedReal ExtendedArithmetic<F>::divide(ExtendedReal a, ExtendedReal b) {
     x.exponent -= lx;
     y.significand <<= ly;
     y.exponent -= ly;
-    // Long division, one quotient bit at a time: q = floor(x * 2^65 / y) has 65
-    // or 66 bits, one or two more than the mantissa, and the remainder says
-    // whether anything lies below them. The remainder stays below 2y < 2^65;
-    // its 65th bit is carried beside the 64-bit word.
-    std::uint64_t remainder = x.significand;
-    bool carry = false;
-    Wide q;
-    for (int i = 0; i < 66; ++i) {
-        const bool bit = carry || remainder >= y.significand;
-        if (bit) {
-            remainder -= y.significand;  // wraps to the right value when carry is set
-        }
-        q = shiftLeft(q, 1);
-        q.lo |= bit ? 1U : 0U;
-        carry = (remainder >> 63) != 0;
-        remainder <<= 1;
-    }
+    // q = floor(x * 2^65 / y) has 65 or 66 bits, one or two more than the
+    // mantissa, and the remainder says whether anything lies below them: the
+    // integer bit, 64 bits by one long division, and one bit more.
+    const bool integerBit = x.significand >= y.significand;
+    const std::uint64_t below = integerBit ? x.significand - y.significand : x.significand;
+    std::uint64_t remainder = 0;
+    const std::uint64_t middle = divideWide(below, 0, y.significand, remainder);
+    // The last bit: twice the remainder against y, its 65th bit carried aside.
+    const bool carry = (remainder >> 63) != 0;
+    const std::uint64_t twice = remainder << 1;
+    const bool last = carry || twice >= y.significand;
+    remainder = last ? twice - y.significand : twice;  // the true remainder, below y
+    Wide q{(integerBit ? 2U : 0U) | (middle >> 63), (middle << 1) | (last ? 1U : 0U)};
     // One more place below, jammed with the remainder: odd when inexact.
     q = shiftLeft(q, 1);
     if constexpr (F != PlantedFault::StickyDropped) {
-        q.lo |= (remainder != 0 || carry) ? 1U : 0U;
+        q.lo |= remainder != 0 ? 1U : 0U;
     }
     return packExtended(negative, roundTo<F>(q, x.exponent - y.exponent - 66, EXTENDED));
 }

@@ -13,6 +13,7 @@
 #include <bit>
 #include <concepts>
 #include <cstdint>
+#include <type_traits>
 
 namespace vortel {
 
@@ -39,9 +40,14 @@ class ExtendedReal {
 
     // Every integer up to 64 bits, every float and every double is held exactly,
     // so these conversions lose nothing and may be implicit.
+    // (Not from bool: a truth value is no number of the game.)
     template <std::integral T>
-    constexpr ExtendedReal(T value) {  // NOLINT(google-explicit-constructor)
-        const bool negative = value < 0;
+    requires(!std::same_as<T, bool>) constexpr ExtendedReal(
+        T value) {  // NOLINT(google-explicit-constructor)
+        bool negative = false;
+        if constexpr (std::is_signed_v<T>) {
+            negative = value < 0;
+        }
         // Unsigned negation is exact even for the most negative value.
         std::uint64_t magnitude = static_cast<std::uint64_t>(value);
         if (negative) {

@@ -21,7 +21,11 @@ void Machine::show() {
 }
 
 void Machine::waitWhile(const std::function<double()>& secondsLeft) {
-    for (double left = secondsLeft(); left > 0; left = secondsLeft()) {
+    for (;;) {
+        const double left = secondsLeft();
+        if (left <= 0) {
+            return;
+        }
         show();
         platform_.idle(left);
     }

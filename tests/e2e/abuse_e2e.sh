@@ -3,6 +3,7 @@
 # fatal signals that are not the ending ones, a file-size limit during the
 # save, and input poured in as fast as the terminal takes it. Every time the
 # terminal comes back as it was, and the game goes on drawing its frames.
+# And data files that are no files, each said to be what it is.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_screen.sh"
 e2e_init "$@"
@@ -143,7 +144,30 @@ SCRIPT
     [ "$E2E_STATUS" = 0 ] || fail "exit status $E2E_STATUS, not 0"
 }
 
+# A data file that is no file: the screen keeps its own words, standard
+# error adds what the file was.
+not_a_file() {
+    local kind=$1 said=$2
+    case $kind in
+        directory) mkdir "$PLAY/VORTEL.DAT" ;;
+        fifo) mkfifo "$PLAY/VORTEL.DAT" ;;
+        device) ln -s /dev/zero "$PLAY/VORTEL.DAT" ;;
+    esac
+    e2e_start
+    e2e_wait_for "Path/File access error in line 0 of module VORTEL" 20
+    sleep 1
+    e2e_keys Enter
+    e2e_wait_exit 10
+    [ "$E2E_STATUS" = 255 ] || fail "$kind: exit status $E2E_STATUS, not 255"
+    grep -qxF "vortel: VORTEL.DAT: Path/File access error in $PLAY ($said)" "$E2E_DIR/stderr" ||
+        fail "$kind: standard error reads '$(e2e_stderr)'"
+    echo "ok: a data file that is a $kind is said to be one"
+}
+
 e2e_case storm tstp_storm
+e2e_case directory not_a_file directory "a directory, not a file"
+e2e_case fifo not_a_file fifo "a named pipe, not a file"
+e2e_case device not_a_file device "a device, not a file"
 for signal in SEGV ABRT USR1 ALRM XCPU; do
     e2e_case "signal-$signal" fatal_signal "$signal"
 done

@@ -27,7 +27,8 @@ SH
     sed -e "s|@VORTEL_PROGRAM@|$2/lib/program|" -e "s|@VORTEL_DATA_FILE@|$2/lib/VORTEL.DAT|" \
         -e "s|@VORTEL_PROGRAM_FROM_HERE@|../lib/program|" \
         -e "s|@VORTEL_DATA_FILE_FROM_HERE@|../lib/VORTEL.DAT|" \
-        -e "s|@VORTEL_COMMAND@|vortel|" "$SOURCE_DIR/dist/vortel.in" > "$1/bin/vortel"
+        -e "s|@VORTEL_COMMAND@|vortel|" -e "s|@VORTEL_VERSION@|1.2.3|" \
+        "$SOURCE_DIR/dist/vortel.in" > "$1/bin/vortel"
     chmod +x "$1/bin/vortel"
     if grep -q "@VORTEL_" "$1/bin/vortel"; then
         fail "a placeholder is left: $(grep @VORTEL_ "$1/bin/vortel")"
@@ -43,7 +44,8 @@ launch() {
     shift
     rm -f "$RAN"
     set +e
-    (cd "$from" && env "$@" "${LAUNCHER:-$T/bin/vortel}" "one arg" '$(two)') > "$T/out" 2> "$T/err"
+    (cd "$from" && env "$@" ${AS:-} "${LAUNCHER:-$T/bin/vortel}" ${ARGS[@]+"${ARGS[@]}"}) \
+        > "$T/out" 2> "$T/err"
     STATUS_SEEN=$?
     set -e
     OUT=$(cat "$T/out")
@@ -51,15 +53,67 @@ launch() {
 }
 ran_in() { head -n 1 "$RAN"; }
 
-# A maze of one's own: played where it is, arguments and status passed on.
+# The game takes no options: the command answers --help and --version on
+# standard output, and refuses anything else in one line.
+ARGS=(--help)
+launch "$T" HOME="$T/home"
+[ "$STATUS_SEEN" = 0 ] && [ ! -e "$RAN" ] || fail "--help: status $STATUS_SEEN, or the game ran"
+[[ $OUT == "Usage: vortel"* && $OUT == *"See vortel(6)"* ]] || fail "--help wrote '$OUT'"
+[ -z "$ERR" ] || fail "--help wrote '$ERR' on standard error"
+ARGS=(--version)
+launch "$T" HOME="$T/home"
+[ "$STATUS_SEEN" = 0 ] && [ "$OUT" = "vortel 1.2.3" ] && [ -z "$ERR" ] ||
+    fail "--version: status $STATUS_SEEN, '$OUT', '$ERR'"
+for bad in -x --sound "one arg" '$(two)'; do
+    ARGS=("$bad")
+    launch "$T" HOME="$T/home"
+    [ "$STATUS_SEEN" = 2 ] && [ ! -e "$RAN" ] || fail "'$bad': status $STATUS_SEEN, or the game ran"
+    [ "$ERR" = "vortel: takes no options (see vortel --help)" ] && [ -z "$OUT" ] ||
+        fail "'$bad': '$OUT' '$ERR'"
+done
+ARGS=()
+
+# A maze of one's own: played where it is, the status passed on.
 mkdir "$T/own"
 echo "my maze" > "$T/own/VORTEL.DAT"
 launch "$T/own" HOME="$T/home" STATUS=7
 [ "$STATUS_SEEN" = 7 ] || fail "status $STATUS_SEEN, not the program's 7"
 [ "$(ran_in)" = "$T/own" ] || fail "ran in $(ran_in), not beside its own maze"
-[ "$(sed -n '3,$p' "$RAN")" = $'[one arg]\n[$(two)]' ] || fail "arguments: $(cat "$RAN")"
+[ "$(sed -n '3,$p' "$RAN")" = "" ] || fail "arguments: $(cat "$RAN")"
 [ -z "$OUT$ERR" ] || fail "the launcher said something: '$OUT' '$ERR'"
 [ ! -e "$T/home" ] || fail "the player's directory was made though not needed"
+
+# A maze that is not the player's, or in a directory others can write (a
+# planted one in /tmp), or where the record cannot be kept: played in the
+# player's own directory, said in one line.
+played_elsewhere() {
+    local why=$1 home=$2
+    [ "$STATUS_SEEN" = 0 ] || fail "$why: status $STATUS_SEEN"
+    [ "$(ran_in)" = "$home/.local/share/vortel" ] || fail "$why: ran in $(ran_in)"
+    [ "$ERR" = "vortel: $why, so the game plays in your own directory, $home/.local/share/vortel" ] ||
+        fail "$why: standard error reads '$ERR'"
+}
+mkdir "$T/theirs" "$T/open"
+echo "their maze" > "$T/theirs/VORTEL.DAT"
+chown 2002 "$T/theirs/VORTEL.DAT"
+launch "$T/theirs" HOME="$T/home7"
+played_elsewhere "VORTEL.DAT here is another user's" "$T/home7"
+echo "my maze" > "$T/open/VORTEL.DAT"
+chmod 1777 "$T/open"
+launch "$T/open" HOME="$T/home7"
+played_elsewhere "others can write in this directory" "$T/home7"
+if command -v setpriv > /dev/null; then
+    # As a user who owns the maze but cannot write beside it.
+    mkdir "$T/locked" "$T/home8" "$T/ranby"
+    echo "my maze" > "$T/locked/VORTEL.DAT"
+    chown -R 2001 "$T/locked" "$T/home8"
+    chmod 555 "$T/locked"
+    chmod 777 "$T/ranby"
+    chmod 755 "$E2E_DIR" "$T" "$T/bin" "$T/lib"
+    RAN=$T/ranby/ran AS="setpriv --reuid=2001 --regid=2001 --clear-groups --" \
+        launch "$T/locked" HOME="$T/home8" RAN="$T/ranby/ran"
+    RAN=$T/ranby/ran played_elsewhere "the record cannot be kept here" "$T/home8"
+fi
 
 # Killed by a signal: the same for whoever started the command.
 launch "$T/own" HOME="$T/home" SIGNAL=TERM
@@ -100,9 +154,14 @@ launch "$T/empty" HOME="$odd" CDPATH="$T"
 [ -f "$odd/.local/share/vortel/VORTEL.DAT" ] || fail "no maze under the odd HOME"
 [ ! -e "$T/empty/pwned" ] && [ ! -e pwned ] || fail "a path was run as a command"
 [ -z "$OUT$ERR" ] || fail "the launcher said something: '$OUT' '$ERR'"
+# A relative HOME is refused, as a relative XDG_DATA_HOME is ignored.
 launch "$T/empty" HOME=relative CDPATH="$T/empty"
-[ "$(ran_in)" = "$T/empty/relative/.local/share/vortel" ] || fail "ran in $(ran_in)"
-[ -z "$OUT$ERR" ] || fail "the launcher said something: '$OUT' '$ERR'"
+[ "$STATUS_SEEN" = 1 ] && [ ! -e "$RAN" ] || fail "ran with a relative HOME: status $STATUS_SEEN"
+[ "$ERR" = "vortel: HOME is not an absolute path, so there is no directory to play in: relative" ] ||
+    fail "with a relative HOME standard error reads '$ERR'"
+[ ! -e "$T/empty/relative" ] || fail "a relative HOME was made"
+launch "$T/empty" HOME=relative XDG_DATA_HOME="$T/xdg2"
+[ "$(ran_in)" = "$T/xdg2/vortel" ] || fail "an absolute XDG_DATA_HOME needs no HOME: ran in $(ran_in)"
 
 # No directory to play in: said on standard error, the program not run.
 touch "$T/file"

@@ -50,8 +50,10 @@ fi
 programs=$(cd "$build/tests" && find . -maxdepth 1 -type f -perm -u+x -name '*_tests' | sort | tr '\n' ' ')
 [ "$programs" = "./board_tests ./flow_tests ./gremlins_tests ./machine_tests ./sound_tests " ] ||
     fail "not the rules' test programs: $programs"
-ctest --test-dir "$build" -N | grep -q 'layers\.' || fail "the layer check is not among them"
-if ctest --test-dir "$build" -N | grep -q ' e2e\.'; then
+# The list read whole first: grep -q leaving a pipe early would cut ctest off.
+listed=$(ctest --test-dir "$build" -N)
+grep -q 'layers\.' <<< "$listed" || fail "the layer check is not among them"
+if grep -q ' e2e\.' <<< "$listed"; then
     fail "an end-to-end check configured without the host"
 fi
 ctest --test-dir "$build" -j "$jobs" > "$E2E_DIR/ctest.log" 2>&1 ||

@@ -30,7 +30,8 @@ Bits bitsOf(ExtendedReal a) {
     return {a.signExponent(), a.mantissa()};
 }
 
-std::string hexOf(ExtendedReal a) {
+// Only the comparisons with the x87 show values.
+[[maybe_unused]] std::string hexOf(ExtendedReal a) {
     char text[40];
     std::snprintf(text, sizeof text, "%04X:%016llX", a.signExponent(),
                   static_cast<unsigned long long>(a.mantissa()));
@@ -332,35 +333,6 @@ TEST(ExtendedReal, RoundsToIntegersByEachRule) {
               bitsOf(ExtendedReal(7450580596923828125ULL) * (std::uint64_t{1} << 27)));
 }
 
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
-constexpr bool HAVE_X87 = true;
-
-long double laidOver(ExtendedReal a) {
-    long double x = 0;
-    const std::uint64_t mantissa = a.mantissa();
-    const std::uint16_t signExponent = a.signExponent();
-    std::memcpy(&x, &mantissa, 8);
-    std::memcpy(reinterpret_cast<char*>(&x) + 8, &signExponent, 2);
-    return x;
-}
-
-Bits bitsOf(long double x) {
-    std::uint64_t mantissa = 0;
-    std::uint16_t signExponent = 0;
-    std::memcpy(&mantissa, &x, 8);
-    std::memcpy(&signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
-    return {signExponent, mantissa};
-}
-#else
-constexpr bool HAVE_X87 = false;
-#endif
-
-#define SKIP_WITHOUT_X87()                                                                       \
-    if (!HAVE_X87) {                                                                             \
-        GTEST_SKIP() << "long double is not the x87's 80-bit type here, so there is nothing to " \
-                        "compare with; the fingerprint test checks this processor instead";      \
-    }
-
 // The game's input domains, shared by the comparisons with the x87 and by the
 // fingerprint.
 constexpr float SPEED_STEP = 0.01F;
@@ -438,6 +410,20 @@ std::uint64_t fingerprintOfTheGameArithmetic(std::uint32_t stride) {
         print.add(a.floor());
         print.add(b.roundHalfEven());
     }
+    // Every pair of the edge table.
+    const std::vector<ExtendedReal> edges = edgeValues();
+    for (ExtendedReal a : edges) {
+        for (ExtendedReal b : edges) {
+            print.add(a + b);
+            print.add(a - b);
+            print.add(a * b);
+            print.add(a / b);
+        }
+        print.add(a.toFloat());
+        print.add(a.toDouble());
+        print.add(a.roundHalfAway());
+        print.add(static_cast<std::uint64_t>(a.toInt64()));
+    }
     // And a sample of each domain of the game.
     for (int h = 0; h < HUNDREDTHS_PER_DAY; h += static_cast<int>(stride)) {
         print.add(Clock::readingAt(h));
@@ -474,7 +460,7 @@ std::uint64_t fingerprintOfTheGameArithmetic(std::uint32_t stride) {
 
 // Every processor must compute these very bits; amd64 and i386 show above
 // that they are the x87's.
-constexpr std::uint64_t GAME_ARITHMETIC_FINGERPRINT = 0xF627FC9B6378A79F;
+constexpr std::uint64_t GAME_ARITHMETIC_FINGERPRINT = 0x279B9C9C159E33BE;
 
 TEST(ExtendedReal, FingerprintIsTheSameOnEveryProcessor) {
     const std::uint64_t print = fingerprintOfTheGameArithmetic(97);
@@ -483,7 +469,26 @@ TEST(ExtendedReal, FingerprintIsTheSameOnEveryProcessor) {
     EXPECT_EQ(print, GAME_ARITHMETIC_FINGERPRINT) << "this processor computes " << text;
 }
 
+// Where the compiler's long double is the x87's 80-bit type, the hardware
+// is the reference: each result is compared with it bit for bit.
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+
+long double laidOver(ExtendedReal a) {
+    long double x = 0;
+    const std::uint64_t mantissa = a.mantissa();
+    const std::uint16_t signExponent = a.signExponent();
+    std::memcpy(&x, &mantissa, 8);
+    std::memcpy(reinterpret_cast<char*>(&x) + 8, &signExponent, 2);
+    return x;
+}
+
+Bits bitsOf(long double x) {
+    std::uint64_t mantissa = 0;
+    std::uint16_t signExponent = 0;
+    std::memcpy(&mantissa, &x, 8);
+    std::memcpy(&signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
+    return {signExponent, mantissa};
+}
 
 // Counts the results that differ from the x87's, by operation, and shows the
 // first few of them.
@@ -576,7 +581,6 @@ void compareEdgesAndRandomOperands(Comparison& c, int randomPairs) {
 }
 
 TEST(ExtendedRealAgainstX87, EdgesAndRandomOperandsBitForBit) {
-    SKIP_WITHOUT_X87();
     Comparison c;
     compareEdgesAndRandomOperands<PlantedFault::None>(c, 1000000);
     const std::vector<ExtendedReal> edges = edgeValues();
@@ -619,7 +623,6 @@ TEST(ExtendedRealAgainstX87, EdgesAndRandomOperandsBitForBit) {
 }
 
 TEST(ExtendedRealAgainstX87, PlantedRoundingFaultsAreCaught) {
-    SKIP_WITHOUT_X87();
     for (PlantedFault fault : {PlantedFault::TiesRoundUp, PlantedFault::StickyDropped}) {
         Comparison c;
         c.quiet();
@@ -669,7 +672,6 @@ Bits truthOf(bool b) {
 }
 
 TEST(ExtendedRealAgainstX87, ClockReadingAndPacingAtEveryHundredthOfTheDay) {
-    SKIP_WITHOUT_X87();
     DomainRun reading("clock reading");
     DomainRun pacing("frame pacing");
     constexpr float DELAY = 0.25F;
@@ -689,7 +691,6 @@ TEST(ExtendedRealAgainstX87, ClockReadingAndPacingAtEveryHundredthOfTheDay) {
 }
 
 TEST(ExtendedRealAgainstX87, SpeedStepOverEveryReachableDelayAndASampleOfAllFloats) {
-    SKIP_WITHOUT_X87();
     const auto x87Faster = [](float d) {
         const auto r = static_cast<float>(static_cast<long double>(d) - SPEED_STEP);
         return r < 0.0F ? 0.0F : r;
@@ -723,7 +724,6 @@ void everyRandomState(const char* name, Mine mine, X87 x87) {
 }
 
 TEST(ExtendedRealAgainstX87, RandomDrawsAtEveryGeneratorState) {
-    SKIP_WITHOUT_X87();
     everyRandomState(
         "floor(100 u): a cell, an eating's power",
         [](ExtendedReal u) { return floorReal(u * 100); },
@@ -749,7 +749,6 @@ TEST(ExtendedRealAgainstX87, RandomDrawsAtEveryGeneratorState) {
 }
 
 TEST(ExtendedRealAgainstX87, ToneLengthsAndPitches) {
-    SKIP_WITHOUT_X87();
     {
         DomainRun run("periods n + floor(n / 2), every n");
         for (std::int64_t n = 0; n <= MOST_UNITS; n += EVERY) {
@@ -809,7 +808,6 @@ Bits bitsOf(const PictureNumber& p) {
 }
 
 TEST(ExtendedRealAgainstX87, NumberPicturesOfEveryIntegerAndTheDelays) {
-    SKIP_WITHOUT_X87();
     {
         DomainRun run("\"##,###\" of every 16-bit integer");
         for (int v = -32768; v <= 32767; ++v) {
@@ -828,6 +826,14 @@ TEST(ExtendedRealAgainstX87, NumberPicturesOfEveryIntegerAndTheDelays) {
             run.check(d, bitsOf(pictureNumber(d, 3)), bitsOf(x87PictureNumber(d, 3)));
         }
     }
+}
+
+#else
+
+TEST(ExtendedRealAgainstX87, ComparedWhereTheX87IsAtHand) {
+    GTEST_SKIP() << "long double is not the x87's 80-bit type on this processor, so there is no "
+                    "hardware to compare with bit for bit; the fingerprint test checks that it "
+                    "computes the same bits as amd64";
 }
 
 #endif

@@ -85,12 +85,18 @@ std::string farewellText(const std::string& errorReport, const std::vector<FileN
                                    printable(installedCopy));
         }
     }
-    for (const auto& [fileName, remark] : host.remarks) {
-        const bool told = std::any_of(notes.begin(), notes.end(), [&](const FileNote& note) {
-            return note.fileName == fileName;
-        });
+    for (const auto& remark : host.remarks) {
+        const std::string& fileName = remark.first;
+        const bool told =
+            std::any_of(notes.begin(), notes.end(),
+                        [&fileName](const FileNote& note) { return note.fileName == fileName; });
         if (!told) {
-            text += programMessage(fileName + ": " + printable(remark) + " in " + where);
+            std::string line = fileName;
+            line += ": ";
+            line += printable(remark.second);
+            line += " in ";
+            line += where;
+            text += programMessage(line);
         }
     }
     return text;

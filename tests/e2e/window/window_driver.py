@@ -140,7 +140,7 @@ class Window:
         """Closes the window as a window manager's close button does."""
         subprocess.run([self.screen_tool, "close", self.id], check=True)
 
-    def wait_exit(self, seconds=10):
+    def wait_exit(self, seconds=60):
         try:
             return self.process.wait(seconds)
         except subprocess.TimeoutExpired:

@@ -196,13 +196,13 @@ def first_run():
     check((seen.width, seen.height) == (1440, 800),
           f"the window opened at {seen.width}x{seen.height}, not 1440x800 (scale 2)")
 
-    seen = window.wait_for("Do you want the sound on(Y/n)? _", 20, row=20)
+    seen = window.wait_for("Do you want the sound on(Y/n)? _", row=20)
     expect_at(seen, 20, 24, "Do you want the sound on(Y/n)? _", YELLOW)
     expect_at(seen, 5, 19, "██", WHITE)
     check(seen.find("☼", rows=[3]) is not None, "no gremlins on row 3 of the title")
 
     window.keys("n")
-    seen = window.wait_for("<< Press <ENTER> when ready >>", 20, row=25)
+    seen = window.wait_for("<< Press <ENTER> when ready >>", row=25)
     expect_at(seen, 25, 1, "╚[ BEST SCORE:      0 ]")
     expect_at(seen, 25, 4, "BEST SCORE:", YELLOW)
     expect_at(seen, 25, 26, "<< Press <ENTER> when ready >>", WHITE)
@@ -215,7 +215,7 @@ def first_run():
     print(f"ok: title, ready screen and {walls} walls read back from the window's pixels")
 
     window.keys("Return")
-    seen = window.wait_for("[ POWER:", 10, row=1)
+    seen = window.wait_for("[ POWER:", row=1)
     time.sleep(0.5)
     seen = window.screen()
     expect_at(seen, 1, 1, "╔")
@@ -254,12 +254,12 @@ def record_run():
     closed: status 0, the record as saved."""
     play = play_directory("record", LOW_RECORD)
     window = start(play)
-    window.wait_for("Do you want the sound on(Y/n)? _", 20, row=20)
+    window.wait_for("Do you want the sound on(Y/n)? _", row=20)
     window.keys("n")
     # The first game's 0 beats the record of -5: the ready screen saves it
     # and celebrates; the new record's field blinks, 16 frames of 70 Hz
     # shown and 16 hidden.
-    window.wait_for("CONGRATULATIONS!", 20, row=25)
+    window.wait_for("CONGRATULATIONS!", row=25)
     phases = set()
     deadline = time.monotonic() + 5
     while len(phases) < 2 and time.monotonic() < deadline:
@@ -275,7 +275,7 @@ def record_run():
     check(phases == {"shown", "hidden"}, f"the record's field was only ever {phases}")
     print("ok: the new record's field blinks in the window")
 
-    window.wait_for("when ready", 20, row=25)
+    window.wait_for("when ready", row=25)
     with open(os.path.join(play, "VORTEL.TOP"), "rb") as f:
         saved = f.read()
     check(re.fullmatch(rb"\d\d-\d\d-\d{4},\d\d:\d\d:\d\d, 0 \r\n", saved),
@@ -307,11 +307,11 @@ def steering_run():
     play = play_directory("steering", HIGH_RECORD)
     open_room(os.path.join(play, "VORTEL.DAT"))
     window = start(play)
-    window.wait_for("Do you want the sound on(Y/n)? _", 20, row=20)
+    window.wait_for("Do you want the sound on(Y/n)? _", row=20)
     window.keys("n")
-    window.wait_for("when ready", 20, row=25)
+    window.wait_for("when ready", row=25)
     window.keys("Return")
-    window.wait_for("[ POWER:", 10, row=1)
+    window.wait_for("[ POWER:", row=1)
     for key, dr, dc in (("KP_Right", 0, 1), ("KP_Left", 0, -1), ("KP_Up", -1, 0),
                         ("KP_Down", 1, 0), ("KP_Home", -1, -1), ("KP_Prior", -1, 1),
                         ("KP_End", 1, -1), ("KP_Next", 1, 1), ("Left", 0, -1), ("Up", -1, 0),
@@ -333,9 +333,9 @@ def signal_run():
     gone, kills the game as it would any program."""
     play = play_directory("signal", HIGH_RECORD)
     window = start(play)
-    window.wait_for("Do you want the sound on(Y/n)? _", 20, row=20)
+    window.wait_for("Do you want the sound on(Y/n)? _", row=20)
     window.keys("n")
-    window.wait_for("when ready", 20, row=25)
+    window.wait_for("when ready", row=25)
     # The ready screen sleeps between its looks at the keys.
     time.sleep(0.5)
     sent = time.monotonic()
@@ -347,6 +347,89 @@ def signal_run():
     with open(os.path.join(play, "VORTEL.TOP"), "rb") as f:
         check(f.read() == HIGH_RECORD, "SIGTERM changed VORTEL.TOP")
     print(f"ok: SIGTERM ends it in {took * 1000:.0f} ms, killed by the signal")
+
+
+def geometry(window_id):
+    """The window's place and size on the screen: (x, y, width, height)."""
+    shell = dict(line.split("=", 1) for line in
+                 xdotool("getwindowgeometry", "--shell", window_id).split())
+    return tuple(int(shell[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def wait_geometry(window_id, wanted, what):
+    deadline = time.monotonic() + 60
+    seen = None
+    while time.monotonic() < deadline:
+        seen = geometry(window_id)
+        if seen == wanted:
+            return
+        time.sleep(0.05)
+    raise Failure(f"{what}: the window is at {seen}, not {wanted}")
+
+
+def full_screen_run():
+    """F11 on a display without a window manager (Xvfb runs none): the
+    window itself covers the screen and shows the picture whole, scaled and
+    centred; F11 again puts it back where it was."""
+    play = play_directory("fullscreen", HIGH_RECORD)
+    window = start(play)
+    window.wait_for("Do you want the sound on(Y/n)? _", row=20)
+    before = geometry(window.id)
+    window.keys("F11")
+    wait_geometry(window.id, (0, 0, 1920, 1080), "full screen")
+    time.sleep(0.3)
+    seen = window.screen()  # fails unless the picture is whole, scaled and on black
+    check((seen.width, seen.height) == (1920, 1080),
+          f"the full screen shot is {seen.width}x{seen.height}")
+    check(seen.holds("Do you want the sound on(Y/n)?"), "the full screen lost the title")
+    window.keys("F11")
+    wait_geometry(window.id, before, "back from full screen")
+    window.wait_for("Do you want the sound on(Y/n)? _", row=20)
+    window.keys("Escape")
+    status = window.wait_exit()
+    check(status == 0, f"Esc after full screen ended with status {status}, not 0")
+    print(f"ok: F11 without a window manager covers the screen with the picture whole, "
+          f"and gives back {before}")
+
+
+def destroyed_run():
+    """The window destroyed from outside, as xdotool windowclose does it: the
+    window closed, status 0, nothing on standard error, the record as it was."""
+    play = play_directory("destroyed", HIGH_RECORD)
+    window = start(play)
+    window.wait_for("Do you want the sound on(Y/n)? _", row=20)
+    xdotool("windowclose", window.id)
+    status = window.wait_exit()
+    check(status == 0, f"the window destroyed ended with status {status}, not 0: "
+          f"{window.stderr()!r}")
+    check(window.stderr() == "", f"standard error: {window.stderr()!r}")
+    with open(os.path.join(play, "VORTEL.TOP"), "rb") as f:
+        check(f.read() == HIGH_RECORD, "destroying the window changed VORTEL.TOP")
+    print("ok: the window destroyed from outside ends with status 0 and says nothing")
+
+
+def small_screen_run():
+    """On a screen smaller than 720x400 the window opens inside it, the
+    picture shrunk to fit with its proportions."""
+    server, display = start_xvfb(640, 480)
+    before = os.environ["DISPLAY"]
+    os.environ["DISPLAY"] = display
+    try:
+        window = start(play_directory("small"))
+        x, y, width, height = geometry(window.id)
+        check(x >= 0 and y >= 0 and x + width <= 640 and y + height <= 480,
+              f"the window at {x},{y} {width}x{height} is not inside the 640x480 screen")
+        check((width, height) == (624, 346), f"the window is {width}x{height}, not 624x346")
+        time.sleep(0.5)
+        xdotool("windowfocus", "--sync", window.id)
+        xdotool("key", "Escape")
+        status = window.wait_exit()
+        check(status == 0, f"Esc on the small screen ended with status {status}, not 0")
+    finally:
+        os.environ["DISPLAY"] = before
+        server.kill()
+        server.wait()
+    print(f"ok: on a 640x480 screen the window opens inside it at {x},{y}, {width}x{height}")
 
 
 def without_display():
@@ -362,6 +445,8 @@ def without_display():
         check(run.returncode == 1, f"with {name} the status is {run.returncode}, not 1")
         check(cause in run.stderr and "vortel plays the game in a terminal" in run.stderr,
               f"with {name} it says {run.stderr!r}")
+        check(run.stderr.startswith("vortel-window: no window can be opened"),
+              f"with {name} it speaks as another program: {run.stderr!r}")
         print(f"ok: with {name}, status 1 and: {run.stderr.strip()}")
 
 
@@ -379,6 +464,9 @@ def main():
         steering_run()
         record_run()
         signal_run()
+        full_screen_run()
+        destroyed_run()
+        small_screen_run()
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1

@@ -23,6 +23,21 @@ const std::string REPORT =
 const std::string INSTALLED = "/usr/share/games/vortel/VORTEL.DAT";
 const FileNote DATA_MISSING{"VORTEL.DAT", "File not found", true};
 
+// What the system said follows the note of the file it concerns; a remark
+// about a file no note names comes after the notes, once.
+TEST(FarewellText, AddsWhatTheSystemSaidAndTheRemarks) {
+    HostFileNotes host;
+    host.failures["VORTEL.DAT"] = "a directory, not a file";
+    host.failures["VORTEL.TOP"] = "Read-only file system";
+    host.remarks["VORTEL.TOP"] = "could not be read (Permission denied)";
+    host.remarks["VORTEL.DAT"] = "could not be read (Is a directory)";
+    EXPECT_EQ(
+        farewellText(REPORT, {{"VORTEL.DAT", "Path/File access error", false}}, "/g", "", host),
+        REPORT +
+            "vortel: VORTEL.DAT: Path/File access error in /g (a directory, not a file)\n"
+            "vortel: VORTEL.TOP: could not be read (Permission denied) in /g\n");
+}
+
 TEST(FarewellText, NamesTheFileAndTheDirectoryAndTheInstalledCopy) {
     const struct {
         const char* what;

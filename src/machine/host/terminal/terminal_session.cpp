@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +47,8 @@ struct sigaction oldStop {};
 
 void append(ControlText& text, const char* capability) {
     char* value = tigetstr(capability);
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) {
+    // Curses answers (char*)-1 for a name that is no string capability.
+    if (value == nullptr || reinterpret_cast<std::intptr_t>(value) == -1) {
         return;
     }
     const std::size_t length = std::strlen(value);

@@ -1,9 +1,11 @@
 #include "machine/host/window/window_front_end.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "machine/host/host_signals.h"
@@ -19,6 +21,70 @@ constexpr double FALLBACK_SLICE_SECONDS = 0.05;
 // A flip is waited for a little past its time, so the clock has passed it.
 constexpr double FLIP_MARGIN_SECONDS = 1e-6;
 
+// The game's X window, and whether a request on it failed because it is no
+// longer there. Xlib's error handler is one for the whole process.
+std::atomic<unsigned long> watchedWindow{0};
+std::atomic<bool> watchedWindowGone{false};
+XErrorHandler handlerBefore = nullptr;
+
+// A window destroyed from outside (xdotool windowclose, a killed window
+// manager taking it along) fails every later request on it: that is the
+// window closed, not a fault that ends the program. Other errors go to the
+// handler that was there before (SDL's, then Xlib's).
+int onXError(Display* display, XErrorEvent* error) {
+    const unsigned long window = watchedWindow.load();
+    if (window != 0 && error->resourceid == window) {
+        watchedWindowGone = true;
+        return 0;
+    }
+    return handlerBefore != nullptr ? handlerBefore(display, error) : 0;
+}
+
+// Whether a window manager runs that makes windows full screen on request
+// (_NET_WM_STATE_FULLSCREEN, as SDL asks it to). Without one the request is
+// never honoured and the window keeps its size.
+bool windowManagerMakesFullScreen(Display* display) {
+    const Window root = DefaultRootWindow(display);
+    auto property = [display, root](const char* name, Atom type, long length,
+                                    unsigned long& count) -> unsigned char* {
+        const Atom atom = XInternAtom(display, name, True);
+        Atom actualType = None;
+        int format = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        count = 0;
+        if (atom == None ||
+            XGetWindowProperty(display, root, atom, 0, length, False, type, &actualType, &format,
+                               &count, &after, &data) != Success ||
+            actualType != type || format != 32) {
+            if (data != nullptr) {
+                XFree(data);
+            }
+            count = 0;
+            return nullptr;
+        }
+        return data;
+    };
+    unsigned long count = 0;
+    unsigned char* check = property("_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1, count);
+    if (check == nullptr) {
+        return false;
+    }
+    XFree(check);
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", True);
+    unsigned char* supported = property("_NET_SUPPORTED", XA_ATOM, 4096, count);
+    if (supported == nullptr || fullScreen == None) {
+        if (supported != nullptr) {
+            XFree(supported);
+        }
+        return false;
+    }
+    const auto* atoms = reinterpret_cast<const Atom*>(supported);
+    const bool found = std::find(atoms, atoms + count, fullScreen) != atoms + count;
+    XFree(supported);
+    return found;
+}
+
 }  // namespace
 
 WindowFrontEnd::WindowFrontEnd(std::unique_ptr<SdlSubsystem> video, SDL_Window* window,
@@ -32,7 +98,12 @@ WindowFrontEnd::WindowFrontEnd(std::unique_ptr<SdlSubsystem> video, SDL_Window* 
     if (SDL_RendererInfo info; SDL_GetRendererInfo(renderer_, &info) == 0) {
         keepsFrame_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
-    SDL_SetWindowMinimumSize(window_, PICTURE_WIDTH / 2, PICTURE_HEIGHT / 2);
+    // Not below half the picture, nor above what it opened at on a small screen.
+    int openWidth = PICTURE_WIDTH;
+    int openHeight = PICTURE_HEIGHT;
+    SDL_GetWindowSize(window_, &openWidth, &openHeight);
+    SDL_SetWindowMinimumSize(window_, std::min(PICTURE_WIDTH / 2, openWidth),
+                             std::min(PICTURE_HEIGHT / 2, openHeight));
     // Only the keyboard and the window's own events matter.
     for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
                         SDL_KEYUP, SDL_TEXTEDITING}) {
@@ -44,6 +115,16 @@ WindowFrontEnd::WindowFrontEnd(std::unique_ptr<SdlSubsystem> video, SDL_Window* 
     if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
         x11Display_ = info.info.x11.display;
         displayFd_ = ConnectionNumber(x11Display_);
+        x11Window_ = info.info.x11.window;
+        // The window's destruction from outside, seen as X's own event and
+        // as the errors of the requests that follow it.
+        watchedWindowGone = false;
+        watchedWindow = x11Window_;
+        XErrorHandler before = XSetErrorHandler(onXError);
+        if (before != onXError) {
+            handlerBefore = before;
+        }
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     placePicture();
     picture_.draw(shown_.cells(), cursor_, phases_);
@@ -53,6 +134,12 @@ WindowFrontEnd::~WindowFrontEnd() {
     SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
+    if (x11Display_ != nullptr) {
+        // The errors of a window already destroyed from outside come here
+        // while the handler above still takes them, not after SDL's video
+        // has stopped and put Xlib's own (which ends the process) back.
+        XSync(x11Display_, False);
+    }
     // video_ stops SDL's video after these.
 }
 
@@ -131,6 +218,9 @@ void WindowFrontEnd::takeEvents() {
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         handle(event);
     }
+    if (x11Window_ != 0 && watchedWindowGone) {
+        closed_ = true;
+    }
 }
 
 void WindowFrontEnd::handle(const SDL_Event& event) {
@@ -156,6 +246,14 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
                     break;
             }
             return;
+        case SDL_SYSWMEVENT:
+            if (const SDL_SysWMmsg* message = event.syswm.msg;
+                message != nullptr && message->subsystem == SDL_SYSWM_X11 &&
+                message->msg.x11.event.type == DestroyNotify &&
+                message->msg.x11.event.xdestroywindow.window == x11Window_) {
+                closed_ = true;
+            }
+            return;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             // The texture's pixels are lost with the device: send them all.
@@ -168,13 +266,38 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
     }
     WindowKeys::Translation translation = translator_.translate(event);
     if (translation.toggleFullScreen) {
-        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        wholeFrame_ = true;
+        toggleFullScreen();
     }
     for (std::string& key : translation.keys) {
         typed_.push(std::move(key));
     }
+}
+
+void WindowFrontEnd::toggleFullScreen() {
+    wholeFrame_ = true;
+    if (ownFullScreen_) {
+        ownFullScreen_ = false;
+        SDL_SetWindowSize(window_, windowedPlace_.w, windowedPlace_.h);
+        SDL_SetWindowPosition(window_, windowedPlace_.x, windowedPlace_.y);
+        return;
+    }
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (full || x11Display_ == nullptr || windowManagerMakesFullScreen(x11Display_)) {
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    // No window manager to ask (a bare X session): the window itself covers
+    // the screen it is on, and goes back to its place the next time.
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) {
+        return;
+    }
+    SDL_GetWindowPosition(window_, &windowedPlace_.x, &windowedPlace_.y);
+    SDL_GetWindowSize(window_, &windowedPlace_.w, &windowedPlace_.h);
+    ownFullScreen_ = true;
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+    SDL_RaiseWindow(window_);
 }
 
 void WindowFrontEnd::followPhases(double seconds) {

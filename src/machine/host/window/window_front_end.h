@@ -50,6 +50,8 @@ class WindowFrontEnd : public FrontEnd {
     // Takes every event SDL has into the keys and the window's state.
     void takeEvents();
     void handle(const SDL_Event& event);
+    // Alt+Enter and F11: the whole screen, or back to the window's place.
+    void toggleFullScreen();
     // Redraws the cells the timers' phases at `seconds` change.
     void followPhases(double seconds);
     // When the next phase flip that changes the picture is due, if any.
@@ -70,11 +72,16 @@ class WindowFrontEnd : public FrontEnd {
     int displayFd_ = -1;
     // The X display the window is on, for its bell; null on other drivers.
     ::_XDisplay* x11Display_ = nullptr;  // NOLINT(bugprone-reserved-identifier)
+    unsigned long x11Window_ = 0;        // its X window, 0 on other drivers
     double start_;                       // on the host's monotonic clock
 
     WindowKeys translator_;
     KeyBuffer typed_;
     bool closed_ = false;
+    // Full screen made by the window itself, where no window manager does
+    // it; where and how large the window was before.
+    bool ownFullScreen_ = false;
+    SDL_Rect windowedPlace_{0, 0, PICTURE_WIDTH, PICTURE_HEIGHT};
 
     // What the picture shows.
     ShownCells shown_;

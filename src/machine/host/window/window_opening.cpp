@@ -123,6 +123,28 @@ void setIcon(SDL_Window* window) {
 
 }  // namespace
 
+SDL_Rect openingPlace(const SDL_Rect& usable) {
+    const int roomWidth = std::max(1, usable.w - FRAME_ALLOWANCE_X);
+    const int roomHeight = std::max(1, usable.h - FRAME_ALLOWANCE_Y);
+    SDL_Rect place{0, 0, PICTURE_WIDTH, PICTURE_HEIGHT};
+    if (const int scale = wholeScale(roomWidth, roomHeight); scale >= 1) {
+        place.w = PICTURE_WIDTH * scale;
+        place.h = PICTURE_HEIGHT * scale;
+    } else {
+        // A screen smaller than the picture: shrunk to fit, proportions kept.
+        if (roomWidth * PICTURE_HEIGHT <= roomHeight * PICTURE_WIDTH) {
+            place.w = roomWidth;
+            place.h = std::max(1, roomWidth * PICTURE_HEIGHT / PICTURE_WIDTH);
+        } else {
+            place.h = roomHeight;
+            place.w = std::max(1, roomHeight * PICTURE_WIDTH / PICTURE_HEIGHT);
+        }
+    }
+    place.x = usable.x + (usable.w - place.w) / 2;
+    place.y = usable.y + (usable.h - place.h) / 2;
+    return place;
+}
+
 WindowOpening openWindowFrontEnd() {
     WindowOpening opening;
     std::string systems;
@@ -155,12 +177,12 @@ WindowOpening openWindowFrontEnd() {
                           " (SDL: " + video->problem() + ")" + TERMINAL_ADVICE;
         return opening;
     }
-    int scale = 1;
+    SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                   static_cast<int>(SDL_WINDOWPOS_CENTERED), PICTURE_WIDTH, PICTURE_HEIGHT};
     if (SDL_Rect usable; SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-        scale = std::max(1, wholeScale(usable.w - FRAME_ALLOWANCE_X, usable.h - FRAME_ALLOWANCE_Y));
+        place = openingPlace(usable);
     }
-    SDL_Window* window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          PICTURE_WIDTH * scale, PICTURE_HEIGHT * scale,
+    SDL_Window* window = SDL_CreateWindow(TITLE, place.x, place.y, place.w, place.h,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
         opening.problem = openingProblem("SDL made none");

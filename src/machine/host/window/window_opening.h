@@ -16,8 +16,13 @@ struct WindowOpening {
     std::string problem;                       // why not, for standard error
 };
 
-// Starts SDL's video and opens the window at the largest whole scale of
-// 720x400 that fits the screen.
+// Where and how large the window opens in the screen's usable area (less
+// panels and docks): the largest whole scale of 720x400 that fits with room
+// for the window's frame, or, on a screen too small for 720x400, the
+// picture shrunk to fit with its proportions kept; centred in that area.
+SDL_Rect openingPlace(const SDL_Rect& usable);
+
+// Starts SDL's video and opens the window where openingPlace says.
 WindowOpening openWindowFrontEnd();
 
 // Runs `program` in a window of its own and returns its exit status: 1 when

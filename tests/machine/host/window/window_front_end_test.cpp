@@ -176,3 +176,40 @@ TEST(WindowOpening, NoVideoSaysWhyAndWhereTheGamePlays) {
 
 }  // namespace
 }  // namespace vortel
+
+namespace vortel {
+namespace {
+
+// The window opens inside the screen's usable area, at a whole scale where
+// one fits with room for its frame, shrunk with its proportions where none
+// does, centred.
+TEST(WindowOpening, OpensInsideTheUsableAreaScaledToFit) {
+    struct Case {
+        SDL_Rect usable;
+        SDL_Rect place;
+    };
+    const Case cases[] = {
+        {{0, 0, 1920, 1080}, {240, 140, 1440, 800}},    // scale 2
+        {{0, 0, 1024, 768}, {152, 184, 720, 400}},      // scale 1
+        {{0, 0, 736, 464}, {8, 32, 720, 400}},          // scale 1, just
+        {{0, 0, 640, 480}, {8, 67, 624, 346}},          // narrower than the picture
+        {{0, 0, 800, 300}, {188, 32, 424, 236}},        // lower than the picture
+        {{100, 30, 640, 400}, {118, 62, 604, 336}},     // a panel on the left and on top
+        {{1920, 0, 1024, 768}, {2072, 184, 720, 400}},  // a second screen
+    };
+    for (const Case& c : cases) {
+        const SDL_Rect place = openingPlace(c.usable);
+        EXPECT_EQ(place.x, c.place.x) << c.usable.w << "x" << c.usable.h;
+        EXPECT_EQ(place.y, c.place.y) << c.usable.w << "x" << c.usable.h;
+        EXPECT_EQ(place.w, c.place.w) << c.usable.w << "x" << c.usable.h;
+        EXPECT_EQ(place.h, c.place.h) << c.usable.w << "x" << c.usable.h;
+        // Inside the usable area, whatever its size.
+        EXPECT_GE(place.x, c.usable.x);
+        EXPECT_GE(place.y, c.usable.y);
+        EXPECT_LE(place.x + place.w, c.usable.x + c.usable.w);
+        EXPECT_LE(place.y + place.h, c.usable.y + c.usable.h);
+    }
+}
+
+}  // namespace
+}  // namespace vortel
