@@ -5,7 +5,8 @@
 # The layers, from the bottom: the machine model (src/machine), the
 # simulated machine (src/machine/sim) and the host's shared services
 # (src/machine/host) beside each other, the host's front ends
-# (src/machine/host/terminal, src/machine/host/window), the game
+# (src/machine/host/terminal, src/machine/host/window, and src/machine/host/web,
+# which draws the window's text-mode picture), the game
 # (src/flow, src/board, src/gremlins, src/sound), and the programs'
 # entries (src/flow/*main.cpp), the only files that may include a host.
 cmake_minimum_required(VERSION 3.25)
@@ -28,12 +29,14 @@ function(allowed file folder target out)
   if(target STREQUAL folder OR target STREQUAL "machine")
     # Its own folder, and the machine model, which everything stands on.
     set(ok TRUE)
-  elseif(folder MATCHES "^machine/host/(terminal|window)$" AND target STREQUAL "machine/host")
+  elseif(folder MATCHES "^machine/host/(terminal|window|web)$" AND target STREQUAL "machine/host")
+    set(ok TRUE)
+  elseif(folder STREQUAL "machine/host/web" AND target STREQUAL "machine/host/window")
     set(ok TRUE)
   elseif(folder IN_LIST GAME_FOLDERS AND target IN_LIST GAME_FOLDERS)
     set(ok TRUE)
   elseif(folder STREQUAL "flow" AND file MATCHES "main\\.cpp$"
-         AND target MATCHES "^machine/host(/terminal|/window)?$")
+         AND target MATCHES "^machine/host(/terminal|/window|/web)?$")
     set(ok TRUE)
   endif()
   set(${out} ${ok} PARENT_SCOPE)

@@ -171,8 +171,8 @@ PictureNumber pictureNumber(double value, int decimals) {
     const ExtendedReal magnitude = parts.negative ? -scaled : scaled;
     const ExtendedReal whole = (magnitude / scale).floor();
     const ExtendedReal fraction = magnitude - whole * scale;
-    parts.whole = static_cast<std::uint64_t>(whole.toInt64());
-    parts.fraction = static_cast<std::uint64_t>(fraction.toInt64());
+    parts.whole = whole.toUint64();
+    parts.fraction = fraction.toUint64();
     return parts;
 }
 

@@ -495,12 +495,12 @@ bool unordered(ExtendedReal a, ExtendedReal b) {
 
 template <PlantedFault F>
 float ExtendedArithmetic<F>::toFloat(ExtendedReal a) {
-    return std::bit_cast<float>(static_cast<std::uint32_t>(narrowedBits<F>(a, SINGLE)));
+    return bitCast<float>(static_cast<std::uint32_t>(narrowedBits<F>(a, SINGLE)));
 }
 
 template <PlantedFault F>
 double ExtendedArithmetic<F>::toDouble(ExtendedReal a) {
-    return std::bit_cast<double>(narrowedBits<F>(a, DOUBLE));
+    return bitCast<double>(narrowedBits<F>(a, DOUBLE));
 }
 
 template struct ExtendedArithmetic<PlantedFault::None>;
@@ -553,6 +553,23 @@ std::int64_t ExtendedReal::toInt64() const {
     }
     const auto value = static_cast<std::int64_t>(magnitude);
     return p.negative ? -value : value;
+}
+
+std::uint64_t ExtendedReal::toUint64() const {
+    if (isNaN() || isUnsupported(*this) || signBit()) {
+        return 0;
+    }
+    if (isInfinite()) {
+        return std::numeric_limits<std::uint64_t>::max();
+    }
+    const Parts p = partsOf(*this);
+    if (p.significand == 0 || p.exponent <= -64) {
+        return 0;
+    }
+    if (p.exponent > 0) {
+        return std::numeric_limits<std::uint64_t>::max();
+    }
+    return p.exponent == 0 ? p.significand : p.significand >> -p.exponent;
 }
 
 ExtendedReal ExtendedReal::floor() const {

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "machine/bit_cast.h"
+
 namespace vortel {
 
 // Deliberately wrong roundings, for the tests that must catch them; the game
@@ -62,14 +64,14 @@ class ExtendedReal {
             static_cast<std::uint16_t>((negative ? SIGN_BIT : 0) | (EXPONENT_BIAS + 63 - shift));
     }
     constexpr ExtendedReal(double value) {  // NOLINT(google-explicit-constructor)
-        const auto bits = std::bit_cast<std::uint64_t>(value);
+        const auto bits = bitCast<std::uint64_t>(value);
         const std::uint16_t sign = (bits >> 63) != 0 ? SIGN_BIT : 0;
         const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
         const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
         setFromBinary(sign, exponent, fraction, 52, 1023, 0x7FF);
     }
     constexpr ExtendedReal(float value) {  // NOLINT(google-explicit-constructor)
-        const auto bits = std::bit_cast<std::uint32_t>(value);
+        const auto bits = bitCast<std::uint32_t>(value);
         const std::uint16_t sign = (bits >> 31) != 0 ? SIGN_BIT : 0;
         const int exponent = static_cast<int>((bits >> 23) & 0xFF);
         const std::uint64_t fraction = bits & ((std::uint32_t{1} << 23) - 1);
@@ -117,6 +119,9 @@ class ExtendedReal {
     // Toward zero. Beyond the 64-bit range the result saturates and NaN gives 0
     // (the game's own range checks come first; see roundToInt).
     std::int64_t toInt64() const;
+    // The same for a magnitude (a number picture's digits): negative values
+    // and NaN give 0, beyond 2^64 - 1 it saturates.
+    std::uint64_t toUint64() const;
 
     // Integral values: the largest not above; the nearest with halves to even;
     // the nearest with halves away from zero. Each keeps the sign of zero.

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "machine/bit_cast.h"
 #include "machine/errors.h"
 
 namespace vortel {
@@ -14,7 +15,7 @@ float RandomSource::nextRandom() {
 }
 
 void RandomSource::reseed(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = bitCast<std::uint64_t>(value);
     const auto middle = static_cast<std::uint32_t>(((bits >> 48) ^ (bits >> 32)) & 0xFFFF);
     x_ = (middle << 8) | (x_ & 0xFF);
 }

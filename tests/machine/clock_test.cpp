@@ -99,6 +99,18 @@ TEST(LocalTimeArithmetic, MicrosecondsOfTheWholeDayBothWays) {
     }
 }
 
+TEST(Clock, ASimulatedTimeOfDayReadsExactlyAsSetWhateverTheVirtualTime) {
+    SimPlatform sim;
+    sim.advance(86400.0 * 3 + 1234.5678901);
+    sim.setTimeOfDay(0, 35, 47, 48);
+    const LocalTime t = sim.localTime();
+    EXPECT_EQ(t.hour, 0);
+    EXPECT_EQ(t.minute, 35);
+    EXPECT_EQ(t.second, 47);
+    EXPECT_EQ(t.microsecond, 480'000);
+    EXPECT_EQ(Clock(sim).secondsSinceMidnight(), Clock::readingAt(214'748));
+}
+
 TEST(Clock, SecondsUntilTheFirstHundredthThatMeetsACondition) {
     const struct {
         const char* name;

@@ -58,6 +58,8 @@ TEST(ConsolePicture, EveryRowOfTheTableOfPictures) {
         {"##", 2.5, " 3"},
         {"##", -2.5, "-3"},
         {"#.#", 0.25, "0.3"},
+        // Beyond the 63 bits of a signed integer: every digit still shown.
+        {"##", 1e19, "%10000000000000000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture + std::string(" with ") + std::to_string(c.value));

@@ -96,9 +96,9 @@ class Operands {
             case 6: {
                 // A float or a double, subnormals included.
                 if (below(2) != 0) {
-                    return below(2) != 0 ? ExtendedReal(std::bit_cast<double>(next()))
-                                         : ExtendedReal(std::bit_cast<float>(
-                                               static_cast<std::uint32_t>(next())));
+                    return below(2) != 0
+                               ? ExtendedReal(bitCast<double>(next()))
+                               : ExtendedReal(bitCast<float>(static_cast<std::uint32_t>(next())));
                 }
                 const auto small = static_cast<std::int64_t>(next() % 100001) - 50000;
                 return ExtendedReal(small);
@@ -146,6 +146,10 @@ std::vector<ExtendedReal> edgeValues() {
         ExtendedReal::fromBits(0x7FFE, 0xFFFFFFFFFFFFFFFF),  // largest finite
         ExtendedReal::fromBits(0x7FFE, ExtendedReal::INTEGER_BIT),
         ExtendedReal::infinity(),
+        // NaNs: quiet with a payload, signalling, and the invalid operation's.
+        ExtendedReal::fromBits(0x7FFF, 0xC000000000001234),
+        ExtendedReal::fromBits(0x7FFF, 0x8000000000005678),
+        ExtendedReal::defaultNaN(),
         1,
         2,
         3,
@@ -211,8 +215,8 @@ class Fingerprint {
         add(a.mantissa());
         add(std::uint64_t{a.signExponent()});
     }
-    void add(float f) { add(std::uint64_t{std::bit_cast<std::uint32_t>(f)}); }
-    void add(double d) { add(std::bit_cast<std::uint64_t>(d)); }
+    void add(float f) { add(std::uint64_t{bitCast<std::uint32_t>(f)}); }
+    void add(double d) { add(bitCast<std::uint64_t>(d)); }
     std::uint64_t value() const { return hash_; }
 
   private:
@@ -327,6 +331,20 @@ TEST(ExtendedReal, RoundsToIntegersByEachRule) {
               bitsOf(1));
     EXPECT_EQ(bitsOf(ExtendedReal(1.5).roundHalfAway()), bitsOf(2));
     EXPECT_EQ(ExtendedReal::defaultNaN().toInt64(), 0);
+    const struct {
+        double value;
+        std::uint64_t magnitude;
+    } magnitudes[] = {
+        {1e19, 10000000000000000000U},
+        {1e20, std::numeric_limits<std::uint64_t>::max()},
+        {-5, 0},
+        {0x1p63, std::uint64_t{1} << 63},
+        {1234.9, 1234},
+        {0.75, 0},
+    };
+    for (const auto& m : magnitudes) {
+        EXPECT_EQ(ExtendedReal(m.value).toUint64(), m.magnitude) << m.value;
+    }
     EXPECT_TRUE(ExtendedReal::defaultNaN().floor().isNaN());
     EXPECT_EQ(bitsOf(ExtendedReal::powerOfTen(3)), bitsOf(1000));
     EXPECT_EQ(bitsOf(ExtendedReal::powerOfTen(27)),
@@ -345,16 +363,6 @@ constexpr int HUNDREDTHS_PER_DAY = 24 * 60 * 60 * 100;
 constexpr std::uint32_t RANDOM_STATES = 1U << 24;
 // The longest tone, 65535 ticks, is n = 22 * 65535 units.
 constexpr std::int64_t MOST_UNITS = 22 * 65535;
-// The first float above 2979 ticks, which round beyond 65535 units.
-constexpr std::uint32_t LONGEST_TICKS_BITS = 0x453A3000;
-
-#ifdef __OPTIMIZE__
-constexpr int EVERY = 1;
-#else
-// Unoptimised builds (the sanitizers' run) take every 16th case of the
-// exhaustive domains; the optimised build runs them whole.
-constexpr int EVERY = 16;
-#endif
 
 float faster(float delay) {
     const float d = (ExtendedReal(delay) - SPEED_STEP).toFloat();
@@ -460,7 +468,7 @@ std::uint64_t fingerprintOfTheGameArithmetic(std::uint32_t stride) {
 
 // Every processor must compute these very bits; amd64 and i386 show above
 // that they are the x87's.
-constexpr std::uint64_t GAME_ARITHMETIC_FINGERPRINT = 0x279B9C9C159E33BE;
+constexpr std::uint64_t GAME_ARITHMETIC_FINGERPRINT = 0x64511CB878E2DAD2;
 
 TEST(ExtendedReal, FingerprintIsTheSameOnEveryProcessor) {
     const std::uint64_t print = fingerprintOfTheGameArithmetic(97);
@@ -472,6 +480,17 @@ TEST(ExtendedReal, FingerprintIsTheSameOnEveryProcessor) {
 // Where the compiler's long double is the x87's 80-bit type, the hardware
 // is the reference: each result is compared with it bit for bit.
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+
+// The first float above 2979 ticks, which round beyond 65535 units.
+constexpr std::uint32_t LONGEST_TICKS_BITS = 0x453A3000;
+
+#ifdef __OPTIMIZE__
+constexpr int EVERY = 1;
+#else
+// Unoptimised builds (the sanitizers' run) take every 16th case of the
+// exhaustive domains; the optimised build runs them whole.
+constexpr int EVERY = 16;
+#endif
 
 long double laidOver(ExtendedReal a) {
     long double x = 0;
@@ -527,11 +546,11 @@ class Comparison {
 };
 
 Bits bitsOfFloat(float f) {
-    return {0, std::bit_cast<std::uint32_t>(f)};
+    return {0, bitCast<std::uint32_t>(f)};
 }
 
 Bits bitsOfDouble(double d) {
-    return {0, std::bit_cast<std::uint64_t>(d)};
+    return {0, bitCast<std::uint64_t>(d)};
 }
 
 template <PlantedFault F>
@@ -602,9 +621,9 @@ TEST(ExtendedRealAgainstX87, EdgesAndRandomOperandsBitForBit) {
             near, c);
         // Floats and doubles in: exact on both sides.
         const auto raw = operands.next();
-        c.check("from double", a, b, bitsOf(ExtendedReal(std::bit_cast<double>(raw))),
-                bitsOf(static_cast<long double>(std::bit_cast<double>(raw))));
-        const auto single = std::bit_cast<float>(static_cast<std::uint32_t>(raw));
+        c.check("from double", a, b, bitsOf(ExtendedReal(bitCast<double>(raw))),
+                bitsOf(static_cast<long double>(bitCast<double>(raw))));
+        const auto single = bitCast<float>(static_cast<std::uint32_t>(raw));
         c.check("from float", a, b, bitsOf(ExtendedReal(single)),
                 bitsOf(static_cast<long double>(single)));
         const auto whole = static_cast<std::int64_t>(raw >> operands.below(64));
@@ -707,7 +726,7 @@ TEST(ExtendedRealAgainstX87, SpeedStepOverEveryReachableDelayAndASampleOfAllFloa
     }
     DomainRun run("speed step, every 4093rd float");
     for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFU; bits += 4093) {
-        const auto d = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        const auto d = bitCast<float>(static_cast<std::uint32_t>(bits));
         run.check(d, bitsOfFloat(faster(d)), bitsOfFloat(x87Faster(d)));
         run.check(d, bitsOfFloat(slower(d)), bitsOfFloat(x87Slower(d)));
     }
@@ -769,7 +788,7 @@ TEST(ExtendedRealAgainstX87, ToneLengthsAndPitches) {
     {
         DomainRun run("units round(22 ticks), every 257th float");
         for (std::uint32_t bits = 0; bits <= LONGEST_TICKS_BITS; bits += 257) {
-            const auto ticks = std::bit_cast<float>(bits);
+            const auto ticks = bitCast<float>(bits);
             run.check(ticks, bitsOf(units(ticks)), bitsOf(x87Units(ticks)));
         }
     }
@@ -821,8 +840,8 @@ TEST(ExtendedRealAgainstX87, NumberPicturesOfEveryIntegerAndTheDelays) {
         }
     }
     DomainRun run("\"##.###\" of every 4093rd float below 10^6");
-    for (std::uint32_t bits = 0; bits <= std::bit_cast<std::uint32_t>(1e6F); bits += 4093) {
-        for (float d : {std::bit_cast<float>(bits), -std::bit_cast<float>(bits)}) {
+    for (std::uint32_t bits = 0; bits <= bitCast<std::uint32_t>(1e6F); bits += 4093) {
+        for (float d : {bitCast<float>(bits), -bitCast<float>(bits)}) {
             run.check(d, bitsOf(pictureNumber(d, 3)), bitsOf(x87PictureNumber(d, 3)));
         }
     }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -192,7 +193,9 @@ struct Place {
 
 // Opens the directory of `path` for the file `base` in it.
 bool openPlace(const std::string& path, Place& place) {
-    place.directory = open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A handle that only names the directory: enough to make, rename and
+    // remove files in it, even in one the player may write but not list.
+    place.directory = open(directoryOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (place.directory < 0) {
         return false;
     }
@@ -267,14 +270,44 @@ mode_t currentUmask() {
     return mask;
 }
 
+// Renames `from` to `to` in `directory` unless `to` is there (EEXIST then).
+int renameNoReplace(int directory, const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+    return renameat2(directory, from, directory, to, RENAME_NOREPLACE);
+#else
+    // The browser's file system has no such rename; one page plays there at
+    // a time, so a look before the rename does the same.
+    struct stat status {};
+    if (fstatat(directory, to, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    if (errno != ENOENT) {
+        return -1;
+    }
+    return renameat(directory, from, directory, to);
+#endif
+}
+
+// Fills `bytes` from the system's random source without waiting for it.
+bool randomBytes(unsigned char* bytes, std::size_t count) {
+#ifdef __EMSCRIPTEN__
+    // The browser's getRandomValues; Emscripten has no getrandom.
+    return getentropy(bytes, count) == 0;
+#else
+    return getrandom(bytes, count, GRND_NONBLOCK) == static_cast<ssize_t>(count);
+#endif
+}
+
 std::string temporaryName(const std::string& base) {
     unsigned char random[TEMPORARY_SUFFIX] = {};
-    if (getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+    if (!randomBytes(random, sizeof random)) {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        auto seed = static_cast<unsigned long>(now.tv_nsec) ^ static_cast<unsigned long>(getpid());
+        // 64 bits wide on every processor (a long is 32 on i386, armhf and WebAssembly).
+        auto seed = static_cast<std::uint64_t>(now.tv_nsec) ^ static_cast<std::uint64_t>(getpid());
         for (unsigned char& byte : random) {
-            seed = seed * 6364136223846793005UL + 1442695040888963407UL;
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
             byte = static_cast<unsigned char>(seed >> 56);
         }
     }
@@ -361,7 +394,11 @@ class HostWriter : public FileWriter {
         removeStaleTemporaries(place_.directory, place_.base);
         // The new name itself survives a crash once its directory is synced;
         // the file is in place either way, so a failure here is not reported.
-        fsync(place_.directory);
+        int sync = openat(place_.directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (sync >= 0) {
+            fsync(sync);
+            close(sync);
+        }
         return std::nullopt;
     }
 
@@ -374,8 +411,7 @@ class HostWriter : public FileWriter {
             if (n > 1) {
                 aside += "." + std::to_string(n);
             }
-            if (renameat2(place_.directory, place_.base.c_str(), place_.directory, aside.c_str(),
-                          RENAME_NOREPLACE) == 0) {
+            if (renameNoReplace(place_.directory, place_.base.c_str(), aside.c_str()) == 0) {
                 if (notes_ != nullptr) {
                     notes_->remarks[gameName_] = "could not be read (" + unreadable_ +
                                                  "), so it was kept as " + aside +
@@ -537,11 +573,18 @@ Platform::WriteResult createHostFile(const std::string& name, HostFileNotes* not
 }
 
 HostFileHold::~HostFileHold() {
-    close(fd_);
+    if (fd_ >= 0) {
+        close(fd_);
+    }
 }
 
 std::unique_ptr<HostFileHold> HostFileHold::tryTake(const std::string& name) {
     int fd = open(directoryOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) {
+        // A directory the player may write but not read (mode 0300, say) is
+        // theirs alone: nothing to take turns with, so nothing is held.
+        return std::unique_ptr<HostFileHold>(new HostFileHold(-1));
+    }
     if (fd < 0) {
         return nullptr;
     }

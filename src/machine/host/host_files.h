@@ -52,6 +52,7 @@ class HostFileHold : public FileHold {
 
     // The hold when free now; none, with errno EWOULDBLOCK, when another
     // process holds it, or with the errno of the failure.
+    // A directory the player cannot read holds nothing and is no failure.
     static std::unique_ptr<HostFileHold> tryTake(const std::string& name);
 
   private:

@@ -59,12 +59,14 @@ void SimPlatform::setStartTime(const LocalTime& start) {
 
 void SimPlatform::setTimeOfDay(int hour, int minute, int second, int hundredths) {
     // Shift the start so that the local time now reads as asked.
-    constexpr auto DAY = static_cast<double>(SECONDS_PER_DAY);
-    double wanted = ((hour * 60.0 + minute) * 60.0 + second) + hundredths / 100.0;
-    double shifted = wanted - now_;
-    int dayShift = static_cast<int>(std::floor(shifted / DAY));
-    shifted -= dayShift * DAY;
-    setMicrosecondOfDay(start_, std::llround(shifted * 1e6));
+    LocalTime wanted;
+    wanted.hour = hour;
+    wanted.minute = minute;
+    wanted.second = second;
+    wanted.microsecond = static_cast<int>(hundredths * MICROSECONDS_PER_HUNDREDTH);
+    const std::int64_t shifted = microsecondOfDay(wanted) - std::llround(now_ * 1e6);
+    setMicrosecondOfDay(
+        start_, (shifted % MICROSECONDS_PER_DAY + MICROSECONDS_PER_DAY) % MICROSECONDS_PER_DAY);
 }
 
 void SimPlatform::advance(double seconds) {

@@ -539,6 +539,15 @@ TEST_F(HostFiles, OneHoldOfARecordAtATime) {
     EXPECT_NE(HostFileHold::tryTake(path("VORTEL.TOP")), nullptr);
     EXPECT_EQ(HostFileHold::tryTake(path("nowhere/VORTEL.TOP")), nullptr);
     EXPECT_EQ(errno, ENOENT);
+    // A directory the player can write in but not read still saves.
+    fs::create_directory(dir / "blind");
+    fs::permissions(dir / "blind", fs::perms::owner_write | fs::perms::owner_exec);
+    if (geteuid() == 0) {
+        constexpr uid_t NOBODY = 65534;
+        ASSERT_EQ(chown(path("blind").c_str(), NOBODY, NOBODY), 0);
+    }
+    EXPECT_TRUE(
+        asUnprivileged([&] { return HostFileHold::tryTake(path("blind/VORTEL.TOP")) != nullptr; }));
 }
 
 }  // namespace

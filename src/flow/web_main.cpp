@@ -1,0 +1,7 @@
+// The program's third entry: the game in a page of the browser.
+#include "flow/game_flow.h"
+#include "machine/host/web/web_run.h"
+
+int main() {
+    return vortel::runInBrowser(vortel::runVortel);
+}

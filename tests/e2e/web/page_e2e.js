@@ -1,0 +1,321 @@
+// The game's page in headless Chromium (see page_e2e.sh):
+//     node page_e2e.js SITE_DIR SOURCE_DIR WORK_DIR
+// the title read back from screenshots, pixel for pixel; the sound question,
+// the ready screen, the arrow keys steering the player, a game cancelled and
+// the play-again question; a record written, the page reloaded and the
+// record read back from IndexedDB; the sound reaching the audio graph or
+// not; a player's own maze and a corrupt one; the end of the program and a
+// new start; and no error in the page's console at any point.
+"use strict";
+
+const fs = require("fs");
+const path = require("path");
+const d = require("./web_driver.js");
+const { pageWeight } = require("./page_weight.js");
+
+const [SITE, SOURCE_DIR, WORK] = process.argv.slice(2);
+const DATA = fs.readFileSync(path.join(SOURCE_DIR, "data", "VORTEL.DAT"));
+const { check } = d;
+
+const SOUND_PROMPT = "Do you want the sound on(Y/n)? _";
+const ENTER_PROMPT = "<< Press <ENTER> when ready >>";
+const PLAY_AGAIN = " Play again(Y/N)? ";
+const CANCELLED = " GAME CANCELED BY PLAYER! ";
+const CORRUPT = " 'VORTEL.DAT' FILE MISSING OR CORRUPT! ";
+const PLAYER_GLYPHS = [234, 1, 2];
+// Cells a step can enter: floor, dots, prizes, gremlins, a star box.
+const OPEN = [32, 0xf9, 0x40, 0x0f, 0x28, 0x2a, 0x29];
+// What the page may weigh, gzipped, to load quickly on a slow line.
+const LARGEST_PAGE_GZIPPED = 250 * 1024;
+// The rows of the title's animated strips, which change between frames.
+const TITLE_STRIP_ROWS = [3, 15];
+
+const glyphs = d.loadFont();
+
+async function screen(page, skipRows = []) {
+  const shot = await d.shootScreen(page);
+  return d.readScreen(shot, glyphs, skipRows);
+}
+
+async function waitForText(page, text, seconds = 15, skipRows = []) {
+  return d.waitFor(page, JSON.stringify(text), async () => {
+    const shown = await screen(page, skipRows);
+    return shown.find(text) ? shown : null;
+  }, seconds);
+}
+
+function noProblems(page, where) {
+  check(page.problems.length === 0, `${where}: ${page.problems.join("; ")}`);
+}
+
+// The player's cell, as [row, column].
+function playerAt(shown) {
+  for (let row = 2; row <= 24; ++row) {
+    for (let column = 1; column <= 80; ++column) {
+      if (PLAYER_GLYPHS.includes(shown.bytes[(row - 1) * 80 + column - 1])) {
+        return [row, column];
+      }
+    }
+  }
+  return null;
+}
+
+const STEPS = [
+  { key: "ArrowRight", row: 0, column: 1 },
+  { key: "ArrowLeft", row: 0, column: -1 },
+  { key: "ArrowDown", row: 1, column: 0 },
+  { key: "ArrowUp", row: -1, column: 0 },
+];
+
+// Steers the player with an arrow key toward an open neighbour and checks
+// that it went that way; returns the key used.
+async function steer(page, avoid = null) {
+  const shown = await screen(page);
+  const at = playerAt(shown);
+  check(at, "no player on the board");
+  const step = STEPS.find((s) => s.key !== avoid &&
+                                 OPEN.includes(shown.bytes[(at[0] - 1 + s.row) * 80 + at[1] - 1 +
+                                                           s.column]));
+  check(step, `the player at ${at} has no open neighbour`);
+  await d.pressKeys(page, step.key);
+  const moved = await d.waitFor(page, `the player to go ${step.key} from ${at}`, async () => {
+    const now = playerAt(await screen(page));
+    if (!now) {
+      return null;
+    }
+    const rows = now[0] - at[0];
+    const columns = now[1] - at[1];
+    const ok = step.row !== 0 ? Math.sign(rows) === step.row && columns === 0
+                              : Math.sign(columns) === step.column && rows === 0;
+    return ok ? now : null;
+  }, 5);
+  console.log(`  ${step.key}: the player went from ${at} to ${moved}`);
+  return step.key;
+}
+
+async function titleScreen(page) {
+  const shown = await waitForText(page, SOUND_PROMPT, 20, TITLE_STRIP_ROWS);
+  // The logo's lines from the data file are on the screen as they stand.
+  const logoLine = DATA.toString("latin1").split("\r\n").find((l) => l.includes("Eat dots"));
+  if (logoLine) {
+    const text = logoLine.replace(/^"|"$/g, "").trim();
+    check(shown.find(text), `the title does not show ${JSON.stringify(text)}`);
+  }
+  // Every cell outside the strips, read twice a blink apart, is the same:
+  // a still screen, pixel-exact in both.
+  await d.sleep(600);
+  const again = await screen(page, TITLE_STRIP_ROWS);
+  for (let row = 1; row <= 25; ++row) {
+    if (!TITLE_STRIP_ROWS.includes(row)) {
+      check(again.row(row) === shown.row(row), `title row ${row} changed while still`);
+    }
+  }
+  // The strips themselves read back too, in whatever step they are.
+  await screen(page);
+  return shown;
+}
+
+async function layout(page) {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById("screen").getBoundingClientRect();
+    return { x: r.x, width: r.width, viewport: window.innerWidth,
+             background: getComputedStyle(document.body).backgroundColor,
+             rendering: getComputedStyle(document.getElementById("screen")).imageRendering };
+  });
+  check(box.width === 1440, `the screen is ${box.width} wide in a 1600 wide page, not at scale 2`);
+  check(Math.abs(box.x + box.width / 2 - box.viewport / 2) <= 1, "the screen is not centred");
+  check(box.background === "rgb(0, 0, 0)", `the page's background is ${box.background}`);
+  check(box.rendering === "pixelated", `the screen is drawn ${box.rendering}`);
+}
+
+async function mainRun(browser, url) {
+  console.log("title, sound on, steering, cancel, play again, record");
+  const page = await d.openPage(browser, url);
+  await titleScreen(page);
+  await layout(page);
+  const stats = await d.stats(page);
+  check(stats.firstPictureMs > 0, "no first picture was timed");
+
+  await d.pressKeys(page, "y");
+  let shown = await waitForText(page, ENTER_PROMPT);
+  check(shown.find("[ TOP SCORE:      0 ]"), "a fresh page shows no zero TOP SCORE");
+  await d.pressKeys(page, "Enter");
+  await d.waitFor(page, "the maze", async () => playerAt(await screen(page)));
+  const first = await steer(page);
+  await steer(page, first);
+
+  const sound = await d.stats(page);
+  check(sound.tones > 0, "no tone reached the page with the sound on");
+  const audio = await page.evaluate(() => window.vortelAudioState && window.vortelAudioState());
+  if (audio === "running") {
+    check(sound.audioBlocks > 0, "the audio context runs but no sound was rendered");
+  }
+  console.log(`  sound on: ${sound.tones} tones, ${sound.audioBlocks} audible blocks, ` +
+              `audio context ${audio}`);
+
+  await d.pressKeys(page, "Escape");
+  shown = await waitForText(page, PLAY_AGAIN);
+  check(shown.find(CANCELLED), "the end-of-game screen does not say the game was cancelled");
+  await d.pressKeys(page, "y");
+  // The second game's ready screen beats the empty record with the first
+  // game's score of 10, saves it and celebrates.
+  shown = await waitForText(page, "[ TOP SCORE:     10 ]", 20);
+  noProblems(page, "the first run");
+
+  await page.reload({ waitUntil: "load" });
+  await titleScreen(page);
+  await d.pressKeys(page, "y");
+  shown = await waitForText(page, ENTER_PROMPT);
+  check(shown.find("[ TOP SCORE:     10 ]"), "the record did not survive the reload");
+  noProblems(page, "the reloaded run");
+  await page.close();
+}
+
+async function soundOffAndEnd(browser, url) {
+  console.log("sound off, Esc at the ready screen, start again, N at play again");
+  const page = await d.openPage(browser, url);
+  await titleScreen(page);
+  await d.pressKeys(page, "n");
+  await waitForText(page, ENTER_PROMPT);
+  const before = await d.stats(page);
+  await d.pressKeys(page, "Enter");
+  await d.waitFor(page, "the maze", async () => playerAt(await screen(page)));
+  await steer(page);
+  await d.sleep(1500);
+  const after = await d.stats(page);
+  check(after.tones === before.tones, `${after.tones - before.tones} tones with the sound off`);
+  check(after.audioBlocks === before.audioBlocks, "sound was rendered with the sound off");
+
+  await d.pressKeys(page, "Escape");
+  await waitForText(page, PLAY_AGAIN);
+  await d.pressKeys(page, "n");
+  const ended = await d.waitFor(page, "the end", async () => (await d.stats(page)).ended);
+  check(ended.status === 0, `the program ended with status ${ended.status}`);
+  const line = await page.$eval("#line", (e) => e.textContent);
+  check(line === "The game has ended.", `the page says ${JSON.stringify(line)}`);
+  check(await page.$eval("#again", (e) => !e.hidden), "no start-again button");
+
+  await page.click("#again");
+  await titleScreen(page);
+  await d.pressKeys(page, "Escape");
+  const second = await d.waitFor(page, "the end after Esc", async () => (await d.stats(page)).ended);
+  check(second.status === 0, `Esc at the question ended with status ${second.status}`);
+  noProblems(page, "sound off and the end");
+  await page.close();
+}
+
+async function ownMaze(browser, url) {
+  console.log("a player's own maze, a corrupt one, and back to the built-in maze");
+  const page = await d.openPage(browser, url);
+  await titleScreen(page);
+
+  // The same maze under a title line of the player's own.
+  const own = path.join(WORK, "OWN.DAT");
+  const text = DATA.toString("latin1");
+  check(text.includes("Eat dots"), "the shipped maze has no line to change");
+  fs.writeFileSync(own, Buffer.from(text.replace("Eat dots", "Eat DOTS"), "latin1"));
+  const input = await page.$("#maze-file");
+  await input.uploadFile(own);
+  await waitForText(page, "Eat DOTS", 20, TITLE_STRIP_ROWS);
+  check(await page.$eval("#maze", (e) => e.textContent) === "Maze: your own", "no own maze");
+  check(await page.$eval("#built-in", (e) => !e.hidden), "no way back to the built-in maze");
+
+  // The own maze stays across a reload.
+  await page.reload({ waitUntil: "load" });
+  await waitForText(page, "Eat DOTS", 20, TITLE_STRIP_ROWS);
+
+  // A file whose maze has no marker line gets the game's corrupt-file screen.
+  const bad = path.join(WORK, "BAD.DAT");
+  fs.writeFileSync(bad, Buffer.from(text.replace("<*>", "<->"), "latin1"));
+  await (await page.$("#maze-file")).uploadFile(bad);
+  let reached = false;
+  for (let i = 0; i < 100 && !reached; ++i) {
+    // Past the title, to the maze's reading.
+    await d.pressKeys(page, "n");
+    const shown = await screen(page);
+    reached = shown.find(CORRUPT) !== null;
+    if (!reached) {
+      await d.sleep(100);
+    }
+  }
+  check(reached, "a file without a maze did not give the corrupt-file screen");
+  const ended = await d.waitFor(page, "the end after the corrupt file",
+                                async () => (await d.stats(page)).ended, 15);
+  check(ended.status === 0 && /File corrupt/.test(ended.reason),
+        `the corrupt file ended with ${JSON.stringify(ended)}`);
+
+  await page.click("#built-in");
+  const shown = await waitForText(page, "Eat dots", 20, TITLE_STRIP_ROWS);
+  check(!shown.find("Eat DOTS"), "the built-in maze shows the player's title");
+  check(await page.$eval("#maze", (e) => e.textContent) === "Maze: built-in", "still own maze");
+  noProblems(page, "the player's maze");
+  await page.close();
+}
+
+async function keysOfThePage(browser, url) {
+  console.log("the browser's own keys stay the browser's");
+  const page = await d.openPage(browser, url);
+  await titleScreen(page);
+  const prevented = await page.evaluate(() => {
+    const result = {};
+    for (const [name, init] of [
+      ["ArrowUp", { key: "ArrowUp", code: "ArrowUp" }],
+      ["Tab", { key: "Tab", code: "Tab" }],
+      ["y", { key: "y", code: "KeyY" }],
+      ["F5", { key: "F5", code: "F5" }],
+      ["F12", { key: "F12", code: "F12" }],
+      ["Ctrl+W", { key: "w", code: "KeyW", ctrlKey: true }],
+      ["Ctrl+R", { key: "r", code: "KeyR", ctrlKey: true }],
+    ]) {
+      const event = new KeyboardEvent("keydown", { ...init, bubbles: true, cancelable: true });
+      document.getElementById("screen").dispatchEvent(event);
+      result[name] = event.defaultPrevented;
+    }
+    return result;
+  });
+  const expected = { ArrowUp: true, Tab: true, y: true, F5: false, F12: false, "Ctrl+W": false,
+                     "Ctrl+R": false };
+  for (const [name, want] of Object.entries(expected)) {
+    check(prevented[name] === want, `${name}: default ${prevented[name] ? "" : "not "}prevented`);
+  }
+  noProblems(page, "the browser's keys");
+  await page.close();
+}
+
+// The page is a static folder of its own files only, small enough to load
+// quickly; it names no other origin.
+function theFolder() {
+  const files = fs.readdirSync(SITE).sort();
+  check(JSON.stringify(files) === JSON.stringify(["index.html", "vortel-page.js", "vortel.js",
+                                                  "vortel.wasm"]),
+        `the page's folder holds ${files.join(", ")}`);
+  const weight = pageWeight(SITE);
+  check(weight.gzipped < LARGEST_PAGE_GZIPPED,
+        `the page weighs ${weight.gzipped} bytes gzipped, more than ${LARGEST_PAGE_GZIPPED}`);
+  for (const file of ["index.html", "vortel-page.js"]) {
+    const text = fs.readFileSync(path.join(SITE, file), "latin1");
+    check(!/(src|href)=["']?(https?:)?\/\//.test(text), `${file} loads from another origin`);
+  }
+}
+
+async function main() {
+  fs.mkdirSync(WORK, { recursive: true });
+  theFolder();
+  const server = await d.serve(SITE);
+  const chromium = await d.launch();
+  try {
+    await mainRun(chromium.browser, server.url);
+    await soundOffAndEnd(chromium.browser, server.url);
+    await ownMaze(chromium.browser, server.url);
+    await keysOfThePage(chromium.browser, server.url);
+  } finally {
+    await chromium.close();
+    server.stop();
+  }
+  console.log("page checks passed");
+}
+
+main().catch((error) => {
+  console.error(error instanceof d.Failure ? `FAILED: ${error.message}` : error);
+  process.exit(1);
+});

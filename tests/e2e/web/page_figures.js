@@ -1,0 +1,100 @@
+// The page's figures in headless Chromium (see scripts/web-figures):
+//     node page_figures.js SITE_DIR [PICTURE.png]
+// the time from navigation to the first picture, cold (a fresh profile's
+// empty cache) and warm (a reload), median of five each; the page's weight,
+// raw and gzipped; and the main thread's busy time during 20 s of play, as
+// a share of the time, from Chromium's performance metrics. With PICTURE,
+// the page as it shows the game in play is saved there (the README's).
+"use strict";
+
+const d = require("./web_driver.js");
+const weight = require("./page_weight.js");
+
+const [SITE, PICTURE] = process.argv.slice(2);
+const RUNS = 5;
+const PLAY_SECONDS = 20;
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+async function firstPicture(page) {
+  return d.waitFor(page, "the first picture", async () => (await d.stats(page)).firstPictureMs, 20);
+}
+
+async function main() {
+  const server = await d.serve(SITE);
+  const chromium = await d.launch();
+  try {
+    const cold = [];
+    for (let i = 0; i < RUNS; ++i) {
+      const context = await chromium.browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.goto(server.url, { waitUntil: "load" });
+      cold.push(await firstPicture(page));
+      await context.close();
+    }
+    const warm = [];
+    const page = await d.openPage(chromium.browser, server.url);
+    await firstPicture(page);
+    for (let i = 0; i < RUNS; ++i) {
+      await page.reload({ waitUntil: "load" });
+      warm.push(await firstPicture(page));
+    }
+    console.log(`first picture, cold: median ${median(cold).toFixed(0)} ms ` +
+                `(${cold.map((t) => t.toFixed(0)).join(", ")})`);
+    console.log(`first picture, warm: median ${median(warm).toFixed(0)} ms ` +
+                `(${warm.map((t) => t.toFixed(0)).join(", ")})`);
+
+    const sizes = weight.pageWeight(SITE);
+    for (const file of sizes.files) {
+      console.log(`  ${file.name}: ${file.raw} bytes, ${file.gzipped} gzipped`);
+    }
+    console.log(`WebAssembly and JavaScript: ${sizes.raw} bytes, ${sizes.gzipped} gzipped ` +
+                `(${(sizes.gzipped / 1024).toFixed(1)} KiB)`);
+
+    // A game in play: the sound on, the player steered now and then.
+    await d.waitFor(page, "the sound question", async () => {
+      const shot = await d.shootScreen(page);
+      return d.readScreen(shot, d.loadFont(), [3, 15]).find("Do you want the sound on");
+    }, 20);
+    await d.pressKeys(page, "y");
+    await d.sleep(1500);
+    await d.pressKeys(page, "Enter");
+    await d.sleep(1000);
+    const client = await page.createCDPSession();
+    await client.send("Performance.enable");
+    const metric = async () => {
+      const { metrics } = await client.send("Performance.getMetrics");
+      const get = (name) => metrics.find((m) => m.name === name).value;
+      return { task: get("TaskDuration"), time: get("Timestamp") };
+    };
+    const before = await metric();
+    const keys = ["ArrowRight", "ArrowDown", "ArrowLeft", "ArrowUp"];
+    for (let second = 0; second < PLAY_SECONDS; second += 2) {
+      await page.keyboard.press(keys[(second / 2) % keys.length]);
+      await d.sleep(2000);
+    }
+    const after = await metric();
+    const busy = after.task - before.task;
+    const wall = after.time - before.time;
+    console.log(`main thread busy ${busy.toFixed(3)} s of ${wall.toFixed(1)} s of play: ` +
+                `${(100 * busy / wall).toFixed(2)}%`);
+    if (PICTURE) {
+      await page.screenshot({ path: PICTURE, type: "png" });
+      console.log(`the page in play: ${PICTURE}`);
+    }
+    const stats = await d.stats(page);
+    console.log(`  (${stats.tones} tones, ${stats.audioBlocks} audible blocks, ` +
+                `${stats.pictures} pictures)`);
+  } finally {
+    await chromium.close();
+    server.stop();
+  }
+}
+
+main().catch((error) => {
+  console.error(error instanceof d.Failure ? `FAILED: ${error.message}` : error);
+  process.exit(1);
+});
