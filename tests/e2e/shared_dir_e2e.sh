@@ -8,7 +8,7 @@
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_screen.sh"
 e2e_init "$@"
-WRITER=$(e2e_runnable "${VORTEL_E2E_RECORD_WRITER:?the record writer is needed}" "$E2E_DIR/emulated")
+WRITER=${VORTEL_E2E_RECORD_WRITER:?the record writer is needed}
 PRELOAD=${VORTEL_E2E_THROW_ON_READ_LIB:?the failing read() library is needed}
 e2e_need setpriv flock
 if [ "$(id -u)" != 0 ]; then
@@ -17,8 +17,16 @@ if [ "$(id -u)" != 0 ]; then
 fi
 PLAYER=2001
 OTHER=2002
-# The players below must reach their directories.
+# The players below must reach their directories, and the programs wherever
+# the build lies: copies of them beside the directories.
 chmod 755 "$E2E_DIR"
+mkdir -m 755 "$E2E_DIR/bin"
+cp "$E2E_BUILT" "$WRITER" "$E2E_DIR/bin/"
+VORTEL=$E2E_DIR/bin/$(basename "$E2E_BUILT")
+WRITER=$E2E_DIR/bin/$(basename "$WRITER")
+# A cross-build's copies run through the emulator.
+e2e_runnable_in_place "$VORTEL"
+e2e_runnable_in_place "$WRITER"
 as() {
     local uid=$1
     shift

@@ -60,6 +60,16 @@ function playerAt(shown) {
   return null;
 }
 
+// The record the ready screen shows, or null when it shows none.
+function topScore(shown) {
+  const at = shown.find("[ TOP SCORE:");
+  if (!at) {
+    return null;
+  }
+  const field = /^\[ TOP SCORE: *(-?[0-9,]+) \]/.exec(shown.text(at[0], at[1], 21));
+  return field ? Number(field[1].replace(/,/g, "")) : null;
+}
+
 const STEPS = [
   { key: "ArrowRight", row: 0, column: 1 },
   { key: "ArrowLeft", row: 0, column: -1 },
@@ -138,7 +148,7 @@ async function mainRun(browser, url) {
 
   await d.pressKeys(page, "y");
   let shown = await waitForText(page, ENTER_PROMPT);
-  check(shown.find("[ TOP SCORE:      0 ]"), "a fresh page shows no zero TOP SCORE");
+  check(topScore(shown) === 0, `a fresh page shows a record of ${topScore(shown)}`);
   await d.pressKeys(page, "Enter");
   await d.waitFor(page, "the maze", async () => playerAt(await screen(page)));
   const first = await steer(page);
@@ -158,15 +168,20 @@ async function mainRun(browser, url) {
   check(shown.find(CANCELLED), "the end-of-game screen does not say the game was cancelled");
   await d.pressKeys(page, "y");
   // The second game's ready screen beats the empty record with the first
-  // game's score of 10, saves it and celebrates.
-  shown = await waitForText(page, "[ TOP SCORE:     10 ]", 20);
+  // game's score (10 and whatever the steps ate), saves it and celebrates.
+  const record = await d.waitFor(page, "a new record", async () => {
+    const score = topScore(await screen(page));
+    return score !== null && score > 0 ? score : null;
+  }, 20);
+  console.log(`  a record of ${record} saved`);
   noProblems(page, "the first run");
 
   await page.reload({ waitUntil: "load" });
   await titleScreen(page);
   await d.pressKeys(page, "y");
   shown = await waitForText(page, ENTER_PROMPT);
-  check(shown.find("[ TOP SCORE:     10 ]"), "the record did not survive the reload");
+  check(topScore(shown) === record, `the reloaded page shows a record of ${topScore(shown)}, ` +
+                                    `not ${record}`);
   noProblems(page, "the reloaded run");
   await page.close();
 }
@@ -223,6 +238,23 @@ async function ownMaze(browser, url) {
   // The own maze stays across a reload.
   await page.reload({ waitUntil: "load" });
   await waitForText(page, "Eat DOTS", 20, TITLE_STRIP_ROWS);
+
+  // A file that ends before its maze: the game's error report, a key, and
+  // the end with status 255, which the page's line tells.
+  const cut = path.join(WORK, "CUT.DAT");
+  fs.writeFileSync(cut, Buffer.from(text.split("<*>")[0], "latin1"));
+  await (await page.$("#maze-file")).uploadFile(cut);
+  await d.waitFor(page, "the error report", async () => {
+    await d.pressKeys(page, "n"); // past the title, to the maze's reading
+    return (await screen(page)).find("Hit any key to return to system");
+  }, 20);
+  await d.sleep(1200);
+  await d.pressKeys(page, "x");
+  const reported = await d.waitFor(page, "the end after the error report",
+                                   async () => (await d.stats(page)).ended, 15);
+  check(reported.status === 255, `the error report ended with status ${reported.status}`);
+  const reportLine = await page.$eval("#line", (e) => e.textContent);
+  check(/error report.*255/.test(reportLine), `the page says ${JSON.stringify(reportLine)}`);
 
   // A file whose maze has no marker line gets the game's corrupt-file screen.
   const bad = path.join(WORK, "BAD.DAT");
