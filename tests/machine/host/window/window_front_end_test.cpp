@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 
 #include "machine/host/audio_output.h"
@@ -139,11 +140,13 @@ TEST(WindowOpening, TheSoundStartingBesideItLeavesTheWindowsSdlAlone) {
     // As the host starts them: the sound device opening on its own thread
     // while the window opens, the sound giving its part of SDL back when
     // there is no device (SDL's dummy sound counts as none, on any machine).
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    // The drivers are chosen as a player chooses them, in the environment:
+    // the sound's SDL_Quit, on its own thread, clears hints set in SDL.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     for (int run = 0; run < 5; ++run) {
         SCOPED_TRACE(run);
         std::unique_ptr<AudioOutput> audio = AudioOutput::open();
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         WindowOpening opening = openWindowFrontEnd();
         ASSERT_NE(opening.frontEnd, nullptr) << opening.problem;
         audio->audible();  // the opening is over
@@ -155,7 +158,8 @@ TEST(WindowOpening, TheSoundStartingBesideItLeavesTheWindowsSdlAlone) {
         opening.frontEnd.reset();
         audio.reset();
     }
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST(WindowOpening, NoVideoSaysWhyAndWhereTheGamePlays) {
