@@ -37,9 +37,9 @@ tstp_storm() {
     e2e_copy_data
     e2e_start
     into_play
-    local pid i
+    local pid
     pid=$(e2e_pid)
-    for i in $(seq 1000); do
+    for _ in $(seq 1000); do
         kill -TSTP "$pid"
     done
     kill -CONT "$pid"

@@ -43,6 +43,9 @@ signal_in_play() {
     [ "$(cat "$E2E_DIR/wait_status")" = "killed by SIG$signal" ] ||
         fail "SIG$signal: the parent saw '$(cat "$E2E_DIR/wait_status")'"
     e2e_check_terminal_restored
+    if [ "$signal" = QUIT ] && e2e_emulated "qemu's own report of the quit left out of standard error"; then
+        sed -i '/^qemu: uncaught target signal 3 (Quit)/d' "$E2E_DIR/stderr"
+    fi
     [ ! -s "$E2E_DIR/stderr" ] || fail "SIG$signal: standard error: $(e2e_stderr)"
     echo "ok: SIG$signal during play kills the game by it, the terminal as before"
 }

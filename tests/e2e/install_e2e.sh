@@ -8,7 +8,7 @@
 source "$(dirname "$0")/lib.sh"
 E2E_NEEDS="tmux python3 man desktop-file-validate appstreamcli identify" e2e_init "$@"
 
-build=$(dirname "$VORTEL")
+build=$(dirname "$E2E_BUILT")
 [ -f "$build/cmake_install.cmake" ] || fail "no install script in $build"
 cache() { sed -n "s|^$1:[A-Z]*=||p" "$build/CMakeCache.txt"; }
 prefix=$(cache CMAKE_INSTALL_PREFIX)
@@ -126,6 +126,11 @@ play_a_cancelled_game() {
     e2e_keys Escape
     e2e_wait_exit
 }
+
+# A cross-build's installed programs run through the emulator from here on.
+for program in "${programs_installed[@]}"; do
+    case $program in "$programs"/*) e2e_runnable_in_place "$root/$program" ;; esac
+done
 
 # From an empty directory: the player's own directory, made and played in.
 home=$E2E_DIR/home

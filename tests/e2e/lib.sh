@@ -17,6 +17,11 @@
 # as scripts/test sets it, makes that a failure instead. e2e_init needs tmux
 # and python3 unless E2E_NEEDS names the tools before it is called; e2e_need asks for more.
 #
+# Built for another processor, the programs run through the emulator that
+# CTest names in VORTEL_E2E_EMULATOR (see e2e_runnable); VORTEL is then a
+# script of the same name that starts the game through it, in the same
+# process, and E2E_BUILT the program that was built.
+#
 # E2E_COLUMNS and E2E_ROWS give the window another size than 80x25 at the start.
 #
 # E2E_WAIT_STATUS=1 runs the game under tests/e2e/wait_status.py, which
@@ -68,6 +73,45 @@ e2e_init() {
     PLAY=$E2E_DIR/play
     mkdir "$PLAY"
     trap e2e_cleanup EXIT
+    E2E_BUILT=$VORTEL
+    VORTEL=$(e2e_runnable "$VORTEL" "$E2E_DIR/emulated")
+}
+
+# Under emulation: true, with what is left out and why printed.
+e2e_emulated() {
+    [ -n "${VORTEL_E2E_EMULATOR:-}" ] || return 1
+    echo "under ${VORTEL_E2E_EMULATOR%% *}: $*"
+}
+
+# The path to run PROGRAM by on this machine: PROGRAM itself, or with an
+# emulator a script of the same name in DIRECTORY that execs the emulator on
+# it (one process, so its pid and its signals are the game's).
+e2e_runnable() {
+    local program=$1 directory=$2
+    if [ -z "${VORTEL_E2E_EMULATOR:-}" ]; then
+        echo "$program"
+        return 0
+    fi
+    mkdir -p "$directory"
+    e2e_emulator_script "$program" "$directory/$(basename "$program")"
+    echo "$directory/$(basename "$program")"
+}
+
+# Puts an installed PROGRAM behind such a script in its place (the program
+# itself moved into .emulated/ beside it), so that what starts it by its
+# path, the installed command say, runs it through the emulator.
+e2e_runnable_in_place() {
+    [ -n "${VORTEL_E2E_EMULATOR:-}" ] || return 0
+    local program=$1 hidden
+    hidden=$(dirname "$program")/.emulated
+    mkdir -p "$hidden"
+    mv "$program" "$hidden/"
+    e2e_emulator_script "$hidden/$(basename "$program")" "$program"
+}
+
+e2e_emulator_script() {
+    printf '#!/bin/sh\nexec %s %q "$@"\n' "$VORTEL_E2E_EMULATOR" "$1" > "$2"
+    chmod +x "$2"
 }
 
 e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }

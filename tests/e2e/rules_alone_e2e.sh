@@ -17,6 +17,10 @@ without=(-DCMAKE_MODULE_PATH="$hide" -DSDL2_DIR=/nonexistent -DCurses_DIR=/nonex
          -DCMAKE_DISABLE_FIND_PACKAGE_Curses=ON -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON
          -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON)
 build=$E2E_DIR/rules
+# A cross-build's check builds for its processor, the tests run through the emulator.
+if [ -n "${VORTEL_E2E_TOOLCHAIN:-}" ]; then
+    without+=(--toolchain "$VORTEL_E2E_TOOLCHAIN")
+fi
 # Two jobs: the other checks run beside this one; Debug compiles quickest.
 jobs=2
 

@@ -17,8 +17,16 @@ if [ "$(id -u)" != 0 ]; then
 fi
 PLAYER=2001
 OTHER=2002
-# The players below must reach their directories.
+# The players below must reach their directories, and the programs wherever
+# the build lies: copies of them beside the directories.
 chmod 755 "$E2E_DIR"
+mkdir -m 755 "$E2E_DIR/bin"
+cp "$E2E_BUILT" "$WRITER" "$E2E_DIR/bin/"
+VORTEL=$E2E_DIR/bin/$(basename "$E2E_BUILT")
+WRITER=$E2E_DIR/bin/$(basename "$WRITER")
+# A cross-build's copies run through the emulator.
+e2e_runnable_in_place "$VORTEL"
+e2e_runnable_in_place "$WRITER"
 as() {
     local uid=$1
     shift

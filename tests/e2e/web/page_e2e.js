@@ -60,16 +60,33 @@ function playerAt(shown) {
   return null;
 }
 
+// The record the ready screen shows, or null when it shows none.
+function topScore(shown) {
+  const at = shown.find("[ TOP SCORE:");
+  if (!at) {
+    return null;
+  }
+  const field = /^\[ TOP SCORE: *(-?[0-9,]+) \]/.exec(shown.text(at[0], at[1], 21));
+  return field ? Number(field[1].replace(/,/g, "")) : null;
+}
+
+// The arrow keys, and the touch buttons of the same headings (the PC's scan
+// codes, negated, as the page hands them over).
 const STEPS = [
-  { key: "ArrowRight", row: 0, column: 1 },
-  { key: "ArrowLeft", row: 0, column: -1 },
-  { key: "ArrowDown", row: 1, column: 0 },
-  { key: "ArrowUp", row: -1, column: 0 },
+  { key: "ArrowRight", button: -77, row: 0, column: 1 },
+  { key: "ArrowLeft", button: -75, row: 0, column: -1 },
+  { key: "ArrowDown", button: -80, row: 1, column: 0 },
+  { key: "ArrowUp", button: -72, row: -1, column: 0 },
 ];
 
-// Steers the player with an arrow key toward an open neighbour and checks
-// that it went that way; returns the key used.
-async function steer(page, avoid = null) {
+async function tapButton(page, key) {
+  await page.tap(`#pad button[data-key="${key}"]`);
+  await d.sleep(30);
+}
+
+// Steers the player with an arrow key (or its touch button) toward an open
+// neighbour and checks that it went that way; returns the key used.
+async function steer(page, avoid = null, touch = false) {
   const shown = await screen(page);
   const at = playerAt(shown);
   check(at, "no player on the board");
@@ -77,7 +94,11 @@ async function steer(page, avoid = null) {
                                  OPEN.includes(shown.bytes[(at[0] - 1 + s.row) * 80 + at[1] - 1 +
                                                            s.column]));
   check(step, `the player at ${at} has no open neighbour`);
-  await d.pressKeys(page, step.key);
+  if (touch) {
+    await tapButton(page, step.button);
+  } else {
+    await d.pressKeys(page, step.key);
+  }
   const moved = await d.waitFor(page, `the player to go ${step.key} from ${at}`, async () => {
     const now = playerAt(await screen(page));
     if (!now) {
@@ -138,7 +159,7 @@ async function mainRun(browser, url) {
 
   await d.pressKeys(page, "y");
   let shown = await waitForText(page, ENTER_PROMPT);
-  check(shown.find("[ TOP SCORE:      0 ]"), "a fresh page shows no zero TOP SCORE");
+  check(topScore(shown) === 0, `a fresh page shows a record of ${topScore(shown)}`);
   await d.pressKeys(page, "Enter");
   await d.waitFor(page, "the maze", async () => playerAt(await screen(page)));
   const first = await steer(page);
@@ -158,21 +179,26 @@ async function mainRun(browser, url) {
   check(shown.find(CANCELLED), "the end-of-game screen does not say the game was cancelled");
   await d.pressKeys(page, "y");
   // The second game's ready screen beats the empty record with the first
-  // game's score of 10, saves it and celebrates.
-  shown = await waitForText(page, "[ TOP SCORE:     10 ]", 20);
+  // game's score (10 and whatever the steps ate), saves it and celebrates.
+  const record = await d.waitFor(page, "a new record", async () => {
+    const score = topScore(await screen(page));
+    return score !== null && score > 0 ? score : null;
+  }, 20);
+  console.log(`  a record of ${record} saved`);
   noProblems(page, "the first run");
 
   await page.reload({ waitUntil: "load" });
   await titleScreen(page);
   await d.pressKeys(page, "y");
   shown = await waitForText(page, ENTER_PROMPT);
-  check(shown.find("[ TOP SCORE:     10 ]"), "the record did not survive the reload");
+  check(topScore(shown) === record, `the reloaded page shows a record of ${topScore(shown)}, ` +
+                                    `not ${record}`);
   noProblems(page, "the reloaded run");
   await page.close();
 }
 
 async function soundOffAndEnd(browser, url) {
-  console.log("sound off, Esc at the ready screen, start again, N at play again");
+  console.log("sound off, N at play again, start again, Esc at the sound question");
   const page = await d.openPage(browser, url);
   await titleScreen(page);
   await d.pressKeys(page, "n");
@@ -224,6 +250,23 @@ async function ownMaze(browser, url) {
   await page.reload({ waitUntil: "load" });
   await waitForText(page, "Eat DOTS", 20, TITLE_STRIP_ROWS);
 
+  // A file that ends before its maze: the game's error report, a key, and
+  // the end with status 255, which the page's line tells.
+  const cut = path.join(WORK, "CUT.DAT");
+  fs.writeFileSync(cut, Buffer.from(text.split("<*>")[0], "latin1"));
+  await (await page.$("#maze-file")).uploadFile(cut);
+  await d.waitFor(page, "the error report", async () => {
+    await d.pressKeys(page, "n"); // past the title, to the maze's reading
+    return (await screen(page)).find("Hit any key to return to system");
+  }, 20);
+  await d.sleep(1200);
+  await d.pressKeys(page, "x");
+  const reported = await d.waitFor(page, "the end after the error report",
+                                   async () => (await d.stats(page)).ended, 15);
+  check(reported.status === 255, `the error report ended with status ${reported.status}`);
+  const reportLine = await page.$eval("#line", (e) => e.textContent);
+  check(/error report.*255/.test(reportLine), `the page says ${JSON.stringify(reportLine)}`);
+
   // A file whose maze has no marker line gets the game's corrupt-file screen.
   const bad = path.join(WORK, "BAD.DAT");
   fs.writeFileSync(bad, Buffer.from(text.replace("<*>", "<->"), "latin1"));
@@ -252,36 +295,6 @@ async function ownMaze(browser, url) {
   await page.close();
 }
 
-async function keysOfThePage(browser, url) {
-  console.log("the browser's own keys stay the browser's");
-  const page = await d.openPage(browser, url);
-  await titleScreen(page);
-  const prevented = await page.evaluate(() => {
-    const result = {};
-    for (const [name, init] of [
-      ["ArrowUp", { key: "ArrowUp", code: "ArrowUp" }],
-      ["Tab", { key: "Tab", code: "Tab" }],
-      ["y", { key: "y", code: "KeyY" }],
-      ["F5", { key: "F5", code: "F5" }],
-      ["F12", { key: "F12", code: "F12" }],
-      ["Ctrl+W", { key: "w", code: "KeyW", ctrlKey: true }],
-      ["Ctrl+R", { key: "r", code: "KeyR", ctrlKey: true }],
-    ]) {
-      const event = new KeyboardEvent("keydown", { ...init, bubbles: true, cancelable: true });
-      document.getElementById("screen").dispatchEvent(event);
-      result[name] = event.defaultPrevented;
-    }
-    return result;
-  });
-  const expected = { ArrowUp: true, Tab: true, y: true, F5: false, F12: false, "Ctrl+W": false,
-                     "Ctrl+R": false };
-  for (const [name, want] of Object.entries(expected)) {
-    check(prevented[name] === want, `${name}: default ${prevented[name] ? "" : "not "}prevented`);
-  }
-  noProblems(page, "the browser's keys");
-  await page.close();
-}
-
 // The page is a static folder of its own files only, small enough to load
 // quickly; it names no other origin.
 function theFolder() {
@@ -298,6 +311,90 @@ function theFolder() {
   }
 }
 
+// The page's number for each kind of key: characters as their code point,
+// keys without one as minus the PC's scan code; whether the browser's own
+// action is kept from happening; null for none of the game's.
+const KEY_TABLE = [
+  ["cursor key", { key: "ArrowUp", code: "ArrowUp" }, -72, true],
+  ["keypad 8, Num Lock on", { key: "8", code: "Numpad8" }, 56, true],
+  ["keypad 8, Num Lock off", { key: "ArrowUp", code: "Numpad8" }, -72, true],
+  ["keypad 7, Num Lock off", { key: "Home", code: "Numpad7" }, -71, true],
+  ["keypad 9, Num Lock off", { key: "PageUp", code: "Numpad9" }, -73, true],
+  ["keypad 3, Num Lock off", { key: "PageDown", code: "Numpad3" }, -81, true],
+  ["keypad 1, Num Lock off", { key: "End", code: "Numpad1" }, -79, true],
+  ["keypad 5, Num Lock off", { key: "Clear", code: "Numpad5" }, -76, true],
+  ["keypad 0, Num Lock off", { key: "Insert", code: "Numpad0" }, -82, true],
+  ["keypad point, Num Lock off", { key: "Delete", code: "NumpadDecimal" }, -83, true],
+  ["keypad Enter", { key: "Enter", code: "NumpadEnter" }, 13, true],
+  ["Enter", { key: "Enter", code: "Enter" }, 13, true],
+  ["Esc", { key: "Escape", code: "Escape" }, 27, true],
+  ["Tab", { key: "Tab", code: "Tab" }, 9, true],
+  ["Shift+Tab", { key: "Tab", code: "Tab", shiftKey: true }, -15, true],
+  ["Backspace", { key: "Backspace", code: "Backspace" }, 8, true],
+  ["F1", { key: "F1", code: "F1" }, -59, false],
+  ["F5", { key: "F5", code: "F5" }, -63, false],
+  ["F10", { key: "F10", code: "F10" }, -68, false],
+  ["F11", { key: "F11", code: "F11" }, null, false],
+  ["F12", { key: "F12", code: "F12" }, null, false],
+  ["y", { key: "y", code: "KeyY" }, 121, true],
+  ["Shift+N", { key: "N", code: "KeyN", shiftKey: true }, 78, true],
+  ["space", { key: " ", code: "Space" }, 32, true],
+  ["e acute", { key: "é", code: "Digit2" }, 0xe9, true],
+  ["AltGr+Q", { key: "@", code: "KeyQ", ctrlKey: true, altKey: true, modifierAltGraph: true },
+   64, true],
+  ["Ctrl+W", { key: "w", code: "KeyW", ctrlKey: true }, 23, false],
+  ["Ctrl+R", { key: "r", code: "KeyR", ctrlKey: true }, 18, false],
+  ["Alt+F", { key: "f", code: "KeyF", altKey: true }, null, false],
+  ["Shift alone", { key: "Shift", code: "ShiftLeft", shiftKey: true }, null, false],
+  ["a dead key", { key: "Dead", code: "BracketLeft" }, null, false],
+];
+
+async function keyTable(browser, url) {
+  console.log("every kind of key as the page hands it to the game");
+  const page = await d.openPage(browser, url);
+  await titleScreen(page);
+  // Typed after the sound question is answered, so that none ends the run.
+  await d.pressKeys(page, "y");
+  await waitForText(page, ENTER_PROMPT);
+  const results = await page.evaluate((table) => table.map(([, init]) => {
+    const event = new KeyboardEvent("keydown", { ...init, bubbles: true, cancelable: true });
+    const key = window.vortelKeyOf(event);
+    document.getElementById("screen").dispatchEvent(event);
+    return { key: key === null ? null : key.key, prevented: event.defaultPrevented };
+  }), KEY_TABLE);
+  KEY_TABLE.forEach(([name, , number, prevented], i) => {
+    check(results[i].key === number, `${name} gives ${results[i].key}, not ${number}`);
+    check(results[i].prevented === prevented,
+          `${name}: the browser's action ${results[i].prevented ? "" : "not "}prevented`);
+  });
+  noProblems(page, "the key table");
+  await page.close();
+}
+
+async function touchScreen(browser, url) {
+  console.log("a touch screen: the buttons under the screen give the keys");
+  const page = await browser.newPage();
+  page.problems = [];
+  page.on("console", (m) => m.type() === "error" && page.problems.push(m.text()));
+  page.on("pageerror", (e) => page.problems.push(e.message));
+  await page.setViewport({ width: 1600, height: 1000, hasTouch: true });
+  await page.goto(url, { waitUntil: "load" });
+  check(await page.$eval("#pad", (e) => !e.hidden), "no touch buttons on a touch screen");
+  await titleScreen(page);
+  await tapButton(page, 89); // Y
+  await waitForText(page, ENTER_PROMPT);
+  await tapButton(page, 13);
+  await d.waitFor(page, "the maze", async () => playerAt(await screen(page)));
+  await steer(page, null, true);
+  await tapButton(page, 27); // Esc
+  await waitForText(page, PLAY_AGAIN);
+  await tapButton(page, 78); // N
+  const ended = await d.waitFor(page, "the end", async () => (await d.stats(page)).ended);
+  check(ended.status === 0, `N on the touch button ended with status ${ended.status}`);
+  noProblems(page, "the touch screen");
+  await page.close();
+}
+
 async function main() {
   fs.mkdirSync(WORK, { recursive: true });
   theFolder();
@@ -307,7 +404,8 @@ async function main() {
     await mainRun(chromium.browser, server.url);
     await soundOffAndEnd(chromium.browser, server.url);
     await ownMaze(chromium.browser, server.url);
-    await keysOfThePage(chromium.browser, server.url);
+    await keyTable(chromium.browser, server.url);
+    await touchScreen(chromium.browser, server.url);
   } finally {
     await chromium.close();
     server.stop();

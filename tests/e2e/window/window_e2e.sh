@@ -23,5 +23,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A cross-build's two programs run through the emulator.
+source "$(dirname "$0")/../lib.sh"
+program=$(e2e_runnable "$(realpath "$program")" "$work/emulated")
+screen_tool=$(e2e_runnable "$(realpath "$screen_tool")" "$work/emulated")
 python3 "$(dirname "$0")/window_e2e.py" \
-    "$(realpath "$program")" "$(realpath "$screen_tool")" "$(realpath "$source_dir")" "$work"
+    "$program" "$screen_tool" "$(realpath "$source_dir")" "$work"

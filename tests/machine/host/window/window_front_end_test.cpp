@@ -140,10 +140,11 @@ TEST(WindowOpening, TheSoundStartingBesideItLeavesTheWindowsSdlAlone) {
     // As the host starts them: the sound device opening on its own thread
     // while the window opens, the sound giving its part of SDL back when
     // there is no device (SDL's dummy sound counts as none, on any machine).
-    // The drivers are chosen as a player chooses them, in the environment:
-    // the sound's SDL_Quit, on its own thread, clears hints set in SDL.
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // The drivers are named as a player names them, in the environment: the
+    // sound's SDL_Quit on its thread clears every hint set in the program, at
+    // any moment (an emulator's timing shows it often).
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     for (int run = 0; run < 5; ++run) {
         SCOPED_TRACE(run);
         std::unique_ptr<AudioOutput> audio = AudioOutput::open();
@@ -158,8 +159,9 @@ TEST(WindowOpening, TheSoundStartingBesideItLeavesTheWindowsSdlAlone) {
         opening.frontEnd.reset();
         audio.reset();
     }
-    ::unsetenv("SDL_AUDIODRIVER");
-    ::unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_VIDEODRIVER");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
 }
 
 TEST(WindowOpening, NoVideoSaysWhyAndWhereTheGamePlays) {

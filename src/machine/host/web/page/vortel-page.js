@@ -51,6 +51,7 @@
   };
   window.vortelStats = stats;
   window.vortelAudioState = () => (audio ? audio.state : "none");
+  window.vortelKeyOf = (event) => keyOf(event);
 
   let run = null; // the program's current run
   let audio = null; // the AudioContext, made at the first key
