@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "machine/host/host_time.h"
 #include "machine/host/web/web_keys.h"
