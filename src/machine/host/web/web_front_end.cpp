@@ -34,32 +34,14 @@ constexpr int BYTES_PER_PIXEL = 4;
 
 WebFrontEnd::WebFrontEnd()
     : start_(hostMonotonicSeconds()),
-      canvasPixels_(static_cast<std::size_t>(PICTURE_WIDTH * PICTURE_HEIGHT * BYTES_PER_PIXEL)) {
-    picture_.draw(shown_.cells(), cursor_, phases_);
-    firstRow_ = 0;
-    lastRow_ = Console::ROWS - 1;
-    firstColumn_ = 0;
-    lastColumn_ = Console::COLUMNS - 1;
-}
+      canvasPixels_(static_cast<std::size_t>(PICTURE_WIDTH * PICTURE_HEIGHT * BYTES_PER_PIXEL)) {}
 
 double WebFrontEnd::secondsSinceStart() const {
     return hostMonotonicSeconds() - start_;
 }
 
 void WebFrontEnd::present(const Console& console) {
-    if (shown_.update(console,
-                      [this](int row, int column, const Cell&) { redrawCell(row, column); })) {
-        blinkingCells_ = static_cast<int>(
-            std::count_if(shown_.cells().begin(), shown_.cells().end(), blinkChangesCell));
-    }
-    const TextCursor cursor{console.cursorRow(), console.cursorColumn(), console.cursorShown()};
-    if (cursor != cursor_) {
-        const TextCursor before = cursor_;
-        cursor_ = cursor;
-        redrawCell(before.row, before.column);
-        redrawCell(cursor_.row, cursor_.column);
-    }
-    followPhases(secondsSinceStart());
+    screen_.present(console, secondsSinceStart());
     show();
 }
 
@@ -73,13 +55,13 @@ void WebFrontEnd::sleep(double seconds) {
     const double deadline = secondsSinceStart() + std::max(seconds, 0.0);
     for (;;) {
         const double now = secondsSinceStart();
-        followPhases(now);
+        screen_.followPhases(now);
         show();
         if (now >= deadline) {
             return;
         }
         double wake = deadline;
-        const std::optional<double> flip = nextFlip(now);
+        const std::optional<double> flip = screen_.nextFlip(now);
         if (flip) {
             wake = std::min(wake, *flip);
         }
@@ -95,60 +77,39 @@ void WebFrontEnd::bell() {
 }
 
 void WebFrontEnd::repaintAll() {
-    firstRow_ = 0;
-    lastRow_ = Console::ROWS - 1;
-    firstColumn_ = 0;
-    lastColumn_ = Console::COLUMNS - 1;
-}
-
-void WebFrontEnd::followPhases(double seconds) {
-    const BlinkPhases phases = blinkPhasesAt(seconds);
-    if (phases == phases_) {
-        return;
-    }
-    const BlinkPhases before = phases_;
-    phases_ = phases;
-    if (phases.glyphsOn != before.glyphsOn && blinkingCells_ > 0) {
-        for (int row = 1; row <= Console::ROWS; ++row) {
-            for (int column = 1; column <= Console::COLUMNS; ++column) {
-                if (shown_.at(row, column).blink) {
-                    redrawCell(row, column);
-                }
-            }
-        }
-    }
-    if (phases.cursorOn != before.cursorOn && cursor_.shown) {
-        redrawCell(cursor_.row, cursor_.column);
-    }
-}
-
-std::optional<double> WebFrontEnd::nextFlip(double seconds) const {
-    return nextPhaseFlip(seconds, blinkingCells_ > 0, cursor_.shown);
-}
-
-void WebFrontEnd::redrawCell(int row, int column) {
-    const bool underline =
-        cursor_.shown && phases_.cursorOn && cursor_.row == row && cursor_.column == column;
-    picture_.drawCell(row, column, shown_.at(row, column), phases_.glyphsOn, underline);
-    firstRow_ = std::min(firstRow_, row - 1);
-    lastRow_ = std::max(lastRow_, row - 1);
-    firstColumn_ = std::min(firstColumn_, column - 1);
-    lastColumn_ = std::max(lastColumn_, column - 1);
+    screen_.markAllChanged();
 }
 
 void WebFrontEnd::show() {
-    if (firstRow_ > lastRow_) {
+    if (!screen_.anyChanged()) {
         return;
     }
-    const int x = firstColumn_ * CELL_WIDTH;
-    const int y = firstRow_ * CELL_HEIGHT;
-    const int width = (lastColumn_ - firstColumn_ + 1) * CELL_WIDTH;
-    const int height = (lastRow_ - firstRow_ + 1) * CELL_HEIGHT;
+    // One rectangle round every cell redrawn: a single call on the canvas.
+    const TextModeScreen::Spans changed = screen_.takeChanged();
+    int firstRow = Console::ROWS;
+    int lastRow = -1;
+    int firstColumn = Console::COLUMNS;
+    int lastColumn = -1;
+    for (int row = 0; row < Console::ROWS; ++row) {
+        const TextModeScreen::Span& span = changed[static_cast<std::size_t>(row)];
+        if (span.empty()) {
+            continue;
+        }
+        firstRow = std::min(firstRow, row);
+        lastRow = row;
+        firstColumn = std::min(firstColumn, span.first);
+        lastColumn = std::max(lastColumn, span.last);
+    }
+    const TextModePicture& picture = screen_.picture();
+    const int x = firstColumn * CELL_WIDTH;
+    const int y = firstRow * CELL_HEIGHT;
+    const int width = (lastColumn - firstColumn + 1) * CELL_WIDTH;
+    const int height = (lastRow - firstRow + 1) * CELL_HEIGHT;
     for (int py = y; py < y + height; ++py) {
         std::uint8_t* out =
             &canvasPixels_[static_cast<std::size_t>((py * PICTURE_WIDTH + x) * BYTES_PER_PIXEL)];
         for (int px = x; px < x + width; ++px) {
-            const Rgb pixel = picture_.at(px, py);
+            const Rgb pixel = picture.at(px, py);
             *out++ = static_cast<std::uint8_t>(pixel >> 16);
             *out++ = static_cast<std::uint8_t>(pixel >> 8);
             *out++ = static_cast<std::uint8_t>(pixel);
@@ -156,10 +117,6 @@ void WebFrontEnd::show() {
         }
     }
     vortelShowPixels(canvasPixels_.data(), x, y, width, height);
-    firstRow_ = Console::ROWS;
-    lastRow_ = -1;
-    firstColumn_ = Console::COLUMNS;
-    lastColumn_ = -1;
 }
 
 }  // namespace vortel

@@ -5,14 +5,12 @@
 // reaches it through a few calls on the module.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "machine/host/front_end.h"
-#include "machine/host/shown_cells.h"
 #include "machine/host/window/text_mode_picture.h"
+#include "machine/host/window/text_mode_screen.h"
 
 namespace vortel {
 
@@ -28,30 +26,19 @@ class WebFrontEnd : public FrontEnd {
     void bell() override;
     void repaintAll() override;
 
-    const TextModePicture& picture() const { return picture_; }
+    const TextModePicture& picture() const { return screen_.picture(); }
 
   private:
     double secondsSinceStart() const;
-    void followPhases(double seconds);
-    std::optional<double> nextFlip(double seconds) const;
-    void redrawCell(int row, int column);
     // Sends the cells drawn since the last call to the canvas.
     void show();
 
     double start_;
-    ShownCells shown_;
-    TextCursor cursor_;
-    BlinkPhases phases_;
-    int blinkingCells_ = 0;
-    TextModePicture picture_;
+    // What the picture shows, and the cells redrawn since the canvas was
+    // last brought up to date.
+    TextModeScreen screen_;
     // The picture as the canvas takes it: 4 bytes a pixel, red first.
     std::vector<std::uint8_t> canvasPixels_;
-    // The cells drawn since the canvas was last brought up to date (0-based,
-    // first > last when none).
-    int firstRow_ = Console::ROWS;
-    int lastRow_ = -1;
-    int firstColumn_ = Console::COLUMNS;
-    int lastColumn_ = -1;
 };
 
 }  // namespace vortel

@@ -125,7 +125,6 @@ WindowFrontEnd::WindowFrontEnd(std::unique_ptr<SdlSubsystem> video, SDL_Window* 
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     placePicture();
-    picture_.draw(shown_.cells(), cursor_, phases_);
 }
 
 WindowFrontEnd::~WindowFrontEnd() {
@@ -146,19 +145,7 @@ double WindowFrontEnd::secondsSinceStart() const {
 }
 
 void WindowFrontEnd::present(const Console& console) {
-    if (shown_.update(console,
-                      [this](int row, int column, const Cell&) { redrawCell(row, column); })) {
-        blinkingCells_ = static_cast<int>(
-            std::count_if(shown_.cells().begin(), shown_.cells().end(), blinkChangesCell));
-    }
-    const TextCursor cursor{console.cursorRow(), console.cursorColumn(), console.cursorShown()};
-    if (cursor != cursor_) {
-        const TextCursor before = cursor_;
-        cursor_ = cursor;
-        redrawCell(before.row, before.column);
-        redrawCell(cursor_.row, cursor_.column);
-    }
-    followPhases(secondsSinceStart());
+    screen_.present(console, secondsSinceStart());
     show();
 }
 
@@ -183,13 +170,13 @@ void WindowFrontEnd::sleep(double seconds) {
             return;
         }
         const double now = secondsSinceStart();
-        followPhases(now);
+        screen_.followPhases(now);
         show();
         if (now >= deadline) {
             return;
         }
         double wake = deadline;
-        if (std::optional<double> flip = nextFlip(now)) {
+        if (std::optional<double> flip = screen_.nextFlip(now)) {
             wake = std::min(wake, *flip);
         }
         waitForDisplay(wake - now);
@@ -255,8 +242,7 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             // The texture's pixels are lost with the device: send them all.
-            changed_.fill(Span{0, Console::COLUMNS - 1});
-            anyChanged_ = true;
+            screen_.markAllChanged();
             wholeFrame_ = true;
             return;
         default:
@@ -298,43 +284,8 @@ void WindowFrontEnd::toggleFullScreen() {
     SDL_RaiseWindow(window_);
 }
 
-void WindowFrontEnd::followPhases(double seconds) {
-    const BlinkPhases phases = blinkPhasesAt(seconds);
-    if (phases == phases_) {
-        return;
-    }
-    const BlinkPhases before = phases_;
-    phases_ = phases;
-    if (phases.glyphsOn != before.glyphsOn && blinkingCells_ > 0) {
-        for (int row = 1; row <= Console::ROWS; ++row) {
-            for (int column = 1; column <= Console::COLUMNS; ++column) {
-                if (shown_.at(row, column).blink) {
-                    redrawCell(row, column);
-                }
-            }
-        }
-    }
-    if (phases.cursorOn != before.cursorOn && cursor_.shown) {
-        redrawCell(cursor_.row, cursor_.column);
-    }
-}
-
-std::optional<double> WindowFrontEnd::nextFlip(double seconds) const {
-    return nextPhaseFlip(seconds, blinkingCells_ > 0, cursor_.shown);
-}
-
-void WindowFrontEnd::redrawCell(int row, int column) {
-    const bool underline =
-        cursor_.shown && phases_.cursorOn && cursor_.row == row && cursor_.column == column;
-    picture_.drawCell(row, column, shown_.at(row, column), phases_.glyphsOn, underline);
-    Span& span = changed_[static_cast<std::size_t>(row - 1)];
-    span.first = std::min(span.first, column - 1);
-    span.last = std::max(span.last, column - 1);
-    anyChanged_ = true;
-}
-
 void WindowFrontEnd::show() {
-    if (!anyChanged_ && !wholeFrame_) {
+    if (!screen_.anyChanged() && !wholeFrame_) {
         return;
     }
     // Only a whole scale maps a cell onto whole window pixels.
@@ -345,27 +296,27 @@ void WindowFrontEnd::show() {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }
+    const TextModeScreen::Spans changed = screen_.takeChanged();
+    const Rgb* pixels = screen_.picture().data();
     for (int row = 0; row < Console::ROWS; ++row) {
-        Span& span = changed_[static_cast<std::size_t>(row)];
-        if (span.first > span.last) {
+        const TextModeScreen::Span& span = changed[static_cast<std::size_t>(row)];
+        if (span.empty()) {
             continue;
         }
         const SDL_Rect cells{span.first * CELL_WIDTH, row * CELL_HEIGHT,
                              (span.last - span.first + 1) * CELL_WIDTH, CELL_HEIGHT};
-        SDL_UpdateTexture(texture_, &cells, picture_.data() + cells.y * PICTURE_WIDTH + cells.x,
+        SDL_UpdateTexture(texture_, &cells, pixels + cells.y * PICTURE_WIDTH + cells.x,
                           TextModePicture::PITCH);
         if (!whole) {
             const SDL_Rect onWindow{area_.x + cells.x * scale, area_.y + cells.y * scale,
                                     cells.w * scale, cells.h * scale};
             SDL_RenderCopy(renderer_, texture_, &cells, &onWindow);
         }
-        span = Span{};
     }
     if (whole) {
         SDL_RenderCopy(renderer_, texture_, nullptr, &area_);
     }
     SDL_RenderPresent(renderer_);
-    anyChanged_ = false;
     wholeFrame_ = false;
 }
 

@@ -6,14 +6,13 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <memory>
 #include <optional>
 
 #include "machine/host/front_end.h"
 #include "machine/host/sdl_subsystem.h"
-#include "machine/host/shown_cells.h"
 #include "machine/host/window/text_mode_picture.h"
+#include "machine/host/window/text_mode_screen.h"
 #include "machine/host/window/window_keys.h"
 
 // Xlib's display, without its header here.
@@ -39,7 +38,7 @@ class WindowFrontEnd : public FrontEnd {
     void repaintAll() override;
 
     // The picture the window shows now, before scaling.
-    const TextModePicture& picture() const { return picture_; }
+    const TextModePicture& picture() const { return screen_.picture(); }
 
   private:
     friend WindowOpening openWindowFrontEnd();
@@ -52,11 +51,6 @@ class WindowFrontEnd : public FrontEnd {
     void handle(const SDL_Event& event);
     // Alt+Enter and F11: the whole screen, or back to the window's place.
     void toggleFullScreen();
-    // Redraws the cells the timers' phases at `seconds` change.
-    void followPhases(double seconds);
-    // When the next phase flip that changes the picture is due, if any.
-    std::optional<double> nextFlip(double seconds) const;
-    void redrawCell(int row, int column);
     // Sends what changed to the window.
     void show();
     void placePicture();
@@ -83,21 +77,9 @@ class WindowFrontEnd : public FrontEnd {
     bool ownFullScreen_ = false;
     SDL_Rect windowedPlace_{0, 0, PICTURE_WIDTH, PICTURE_HEIGHT};
 
-    // What the picture shows.
-    ShownCells shown_;
-    TextCursor cursor_;
-    BlinkPhases phases_;
-    int blinkingCells_ = 0;
-    TextModePicture picture_;
-
-    // Per row (0-based), the columns drawn since the window was last brought
-    // up to date; first > last in a row with none.
-    struct Span {
-        int first = Console::COLUMNS;
-        int last = -1;
-    };
-    std::array<Span, Console::ROWS> changed_{};
-    bool anyChanged_ = false;
+    // What the picture shows, and the cells redrawn since the window was
+    // last brought up to date.
+    TextModeScreen screen_;
     // The whole window is to be drawn again (opened, resized, uncovered).
     bool wholeFrame_ = true;
     // SDL's software renderer draws into the window's own pixels, which stay
