@@ -60,13 +60,8 @@ void WebFrontEnd::sleep(double seconds) {
         if (now >= deadline) {
             return;
         }
-        double wake = deadline;
-        const std::optional<double> flip = screen_.nextFlip(now);
-        if (flip) {
-            wake = std::min(wake, *flip);
-        }
         // A key ends the sleep; a blink that fell due goes round again.
-        if (vortelWait((wake - now) * 1000.0) != 0) {
+        if (vortelWait((screen_.wakeAt(now, deadline) - now) * 1000.0) != 0) {
             return;
         }
     }

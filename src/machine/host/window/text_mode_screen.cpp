@@ -51,6 +51,11 @@ std::optional<double> TextModeScreen::nextFlip(double seconds) const {
     return nextPhaseFlip(seconds, blinkingCells_ > 0, cursor_.shown);
 }
 
+double TextModeScreen::wakeAt(double seconds, double deadline) const {
+    const std::optional<double> flip = nextFlip(seconds);
+    return flip ? std::min(deadline, *flip) : deadline;
+}
+
 TextModeScreen::Spans TextModeScreen::takeChanged() {
     const Spans changed = changed_;
     changed_.fill(Span{});

@@ -38,6 +38,9 @@ class TextModeScreen {
     void followPhases(double seconds);
     // When the picture next changes by itself, if it does.
     std::optional<double> nextFlip(double seconds) const;
+    // When a wait from `seconds` to `deadline` is to wake: at the deadline,
+    // or at the next flip if that comes first.
+    double wakeAt(double seconds, double deadline) const;
 
     // Whether anything was redrawn since the places were last taken.
     bool anyChanged() const { return anyChanged_; }

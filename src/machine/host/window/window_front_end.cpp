@@ -175,11 +175,7 @@ void WindowFrontEnd::sleep(double seconds) {
         if (now >= deadline) {
             return;
         }
-        double wake = deadline;
-        if (std::optional<double> flip = screen_.nextFlip(now)) {
-            wake = std::min(wake, *flip);
-        }
-        waitForDisplay(wake - now);
+        waitForDisplay(screen_.wakeAt(now, deadline) - now);
     }
 }
 

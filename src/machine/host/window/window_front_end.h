@@ -7,7 +7,6 @@
 #include <SDL.h>
 
 #include <memory>
-#include <optional>
 
 #include "machine/host/front_end.h"
 #include "machine/host/sdl_subsystem.h"

@@ -78,6 +78,9 @@ TEST_F(TextModeScreenTest, AChangedCellIsRedrawnAlone) {
 
 TEST_F(TextModeScreenTest, ABlinkFlipRedrawsOnlyTheBlinkingCells) {
     ASSERT_TRUE(screen.nextFlip(0.0).has_value());
+    // A long wait wakes for the flip; a short one at its own end.
+    EXPECT_EQ(screen.wakeAt(0.0, 10.0), *screen.nextFlip(0.0));
+    EXPECT_EQ(screen.wakeAt(0.0, 0.1), 0.1);
     const double off = BLINK_HALF_SECONDS * 1.05;
     screen.followPhases(off);
     EXPECT_EQ(places(screen.takeChanged()), (Places{{3, 5}, {10, 70}}));
@@ -102,6 +105,7 @@ TEST_F(TextModeScreenTest, WithNothingBlinkingNoFlipIsDue) {
     screen.present(console, 0.0);
     screen.takeChanged();
     EXPECT_FALSE(screen.nextFlip(0.0).has_value());
+    EXPECT_EQ(screen.wakeAt(0.0, 10.0), 10.0);
     // Blanks that blink look the same in both phases: no flip for them either.
     console.setColour(16 + LIGHT_GREY, BLACK);
     console.placeCursor(3, 5);
