@@ -409,7 +409,10 @@ class HostWriter : public FileWriter {
         for (int n = 1; n <= ASIDE_NAMES; ++n) {
             std::string aside = place_.base + ".unreadable";
             if (n > 1) {
-                aside += "." + std::to_string(n);
+                // Appended piece by piece: GCC 12's Release build takes a
+                // temporary "." + number for an overlapping copy.
+                aside += '.';
+                aside += std::to_string(n);
             }
             if (renameNoReplace(place_.directory, place_.base.c_str(), aside.c_str()) == 0) {
                 if (notes_ != nullptr) {

@@ -30,6 +30,12 @@ SdlSubsystem::SdlSubsystem(Uint32 flags, Hints hints) : flags_(flags), started_(
     }
 }
 
+std::string SdlSubsystem::hint(const char* name) {
+    std::lock_guard lock(turns());
+    const char* value = SDL_GetHint(name);
+    return value != nullptr ? value : "";
+}
+
 SdlSubsystem::~SdlSubsystem() {
     std::lock_guard lock(turns());
     if (started_) {

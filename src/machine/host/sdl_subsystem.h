@@ -25,6 +25,11 @@ class SdlSubsystem {
     SdlSubsystem(const SdlSubsystem&) = delete;
     SdlSubsystem& operator=(const SdlSubsystem&) = delete;
 
+    // A hint's value as it stands ("" when unset), read in a turn of its
+    // own: the last subsystem to stop frees SDL's hints on whatever thread
+    // it stops, so a pointer SDL_GetHint gave may not outlive the call.
+    static std::string hint(const char* name);
+
     bool started() const { return started_; }
     // SDL's reason when it did not start (kept: SDL forgets it as it quits).
     const std::string& problem() const { return problem_; }

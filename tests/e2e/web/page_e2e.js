@@ -267,10 +267,15 @@ async function ownMaze(browser, url) {
   const reportLine = await page.$eval("#line", (e) => e.textContent);
   check(/error report.*255/.test(reportLine), `the page says ${JSON.stringify(reportLine)}`);
 
-  // A file whose maze has no marker line gets the game's corrupt-file screen.
-  const bad = path.join(WORK, "BAD.DAT");
-  fs.writeFileSync(bad, Buffer.from(text.replace("<*>", "<->"), "latin1"));
-  await (await page.$("#maze-file")).uploadFile(bad);
+  // A file whose maze has no marker line, dropped onto the page, gets the
+  // game's corrupt-file screen.
+  const bad = Buffer.from(text.replace("<*>", "<->"), "latin1");
+  await page.evaluate((bytes) => {
+    const dropped = new DataTransfer();
+    dropped.items.add(new File([new Uint8Array(bytes)], "BAD.DAT"));
+    document.getElementById("room").dispatchEvent(
+      new DragEvent("drop", { dataTransfer: dropped, bubbles: true, cancelable: true }));
+  }, [...bad]);
   let reached = false;
   for (let i = 0; i < 100 && !reached; ++i) {
     // Past the title, to the maze's reading.

@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "machine/host/host_time.h"
 #include "machine/host/web/web_keys.h"
@@ -29,8 +28,6 @@ namespace vortel {
 
 namespace {
 
-// A flip is waited for a little past its time, so the clock has passed it.
-constexpr double FLIP_MARGIN_SECONDS = 1e-6;
 constexpr int BYTES_PER_PIXEL = 4;
 
 }  // namespace
@@ -126,18 +123,7 @@ void WebFrontEnd::followPhases(double seconds) {
 }
 
 std::optional<double> WebFrontEnd::nextFlip(double seconds) const {
-    auto flipAfter = [seconds](double half) {
-        return (std::floor(seconds / half) + 1) * half + FLIP_MARGIN_SECONDS;
-    };
-    std::optional<double> next;
-    if (blinkingCells_ > 0) {
-        next = flipAfter(BLINK_HALF_SECONDS);
-    }
-    if (cursor_.shown) {
-        const double flip = flipAfter(CURSOR_HALF_SECONDS);
-        next = next ? std::min(*next, flip) : flip;
-    }
-    return next;
+    return nextPhaseFlip(seconds, blinkingCells_ > 0, cursor_.shown);
 }
 
 void WebFrontEnd::redrawCell(int row, int column) {

@@ -1,5 +1,6 @@
 #include "machine/host/window/text_mode_picture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "machine/host/window/pc_font.h"
@@ -21,6 +22,22 @@ BlinkPhases blinkPhasesAt(double seconds) {
         return static_cast<long long>(std::floor(seconds / half)) % 2 == 0;
     };
     return BlinkPhases{on(BLINK_HALF_SECONDS), on(CURSOR_HALF_SECONDS)};
+}
+
+std::optional<double> nextPhaseFlip(double seconds, bool cellsBlink, bool cursorShown) {
+    constexpr double FLIP_MARGIN_SECONDS = 1e-6;
+    auto flipAfter = [seconds](double half) {
+        return (std::floor(seconds / half) + 1) * half + FLIP_MARGIN_SECONDS;
+    };
+    std::optional<double> next;
+    if (cellsBlink) {
+        next = flipAfter(BLINK_HALF_SECONDS);
+    }
+    if (cursorShown) {
+        const double flip = flipAfter(CURSOR_HALF_SECONDS);
+        next = next ? std::min(*next, flip) : flip;
+    }
+    return next;
 }
 
 bool blinkChangesCell(const Cell& cell) {

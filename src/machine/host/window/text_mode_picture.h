@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "machine/console.h"
@@ -66,6 +67,10 @@ struct BlinkPhases {
 };
 // The phases at `seconds` on a clock that started them both on.
 BlinkPhases blinkPhasesAt(double seconds);
+// When the picture next changes by itself after `seconds` (a shade past the
+// flip, so that the clock has passed it): at the blink's next flip while a
+// cell blinks, at the cursor's while it shows; none while neither does.
+std::optional<double> nextPhaseFlip(double seconds, bool cellsBlink, bool cursorShown);
 
 class TextModePicture {
   public:

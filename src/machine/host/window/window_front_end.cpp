@@ -18,8 +18,6 @@ namespace {
 // Without a display connection to sleep on, a wait is cut into slices this
 // long so that an ending signal is seen soon.
 constexpr double FALLBACK_SLICE_SECONDS = 0.05;
-// A flip is waited for a little past its time, so the clock has passed it.
-constexpr double FLIP_MARGIN_SECONDS = 1e-6;
 
 // The game's X window, and whether a request on it failed because it is no
 // longer there. Xlib's error handler is one for the whole process.
@@ -322,18 +320,7 @@ void WindowFrontEnd::followPhases(double seconds) {
 }
 
 std::optional<double> WindowFrontEnd::nextFlip(double seconds) const {
-    auto flipAfter = [seconds](double half) {
-        return (std::floor(seconds / half) + 1) * half + FLIP_MARGIN_SECONDS;
-    };
-    std::optional<double> next;
-    if (blinkingCells_ > 0) {
-        next = flipAfter(BLINK_HALF_SECONDS);
-    }
-    if (cursor_.shown) {
-        const double flip = flipAfter(CURSOR_HALF_SECONDS);
-        next = next ? std::min(*next, flip) : flip;
-    }
-    return next;
+    return nextPhaseFlip(seconds, blinkingCells_ > 0, cursor_.shown);
 }
 
 void WindowFrontEnd::redrawCell(int row, int column) {

@@ -90,7 +90,7 @@ bool displayMayRenderDirectly(SDL_Window* window) {
 // The renderer: the graphics driver's, unless the processor would draw it
 // anyway; the player's own choice (SDL_RENDER_DRIVER) stands.
 SDL_Renderer* createRenderer(SDL_Window* window) {
-    const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    const bool chosen = !SdlSubsystem::hint(SDL_HINT_RENDER_DRIVER).empty();
     if (!chosen && !displayMayRenderDirectly(window)) {
         return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
@@ -147,8 +147,9 @@ SDL_Rect openingPlace(const SDL_Rect& usable) {
 
 WindowOpening openWindowFrontEnd() {
     WindowOpening opening;
-    std::string systems;
-    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
+    // The player's own choice (SDL_VIDEODRIVER), else the session's displays.
+    std::string systems = SdlSubsystem::hint(SDL_HINT_VIDEODRIVER);
+    if (systems.empty()) {
         systems = windowSystems();
         if (systems.empty()) {
             opening.problem = std::string(
@@ -160,8 +161,7 @@ WindowOpening openWindowFrontEnd() {
     }
     auto video = std::make_unique<SdlSubsystem>(
         SDL_INIT_VIDEO, SdlSubsystem::Hints{
-                            {SDL_HINT_VIDEODRIVER,
-                             systems.empty() ? SDL_GetHint(SDL_HINT_VIDEODRIVER) : systems.c_str()},
+                            {SDL_HINT_VIDEODRIVER, systems.c_str()},
                             {SDL_HINT_RENDER_SCALE_QUALITY, "nearest"},
                             {SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1"},
                             // A game in a window among others: the desktop keeps composing it.

@@ -207,6 +207,20 @@ TEST(TextModePicture, PhasesFlipAtSixteenAndEightFramesOfSeventyHertz) {
     }
 }
 
+TEST(TextModePicture, TheNextFlipIsTheSoonerOfTheBlinksAndTheCursors) {
+    EXPECT_FALSE(nextPhaseFlip(1.0, false, false));
+    // Just past each flip, at whatever time the wait starts.
+    const double blink = *nextPhaseFlip(0.0, true, false);
+    EXPECT_GT(blink, BLINK_HALF_SECONDS);
+    EXPECT_LT(blink, BLINK_HALF_SECONDS + 1e-3);
+    EXPECT_NE(blinkPhasesAt(blink).glyphsOn, blinkPhasesAt(0.0).glyphsOn);
+    EXPECT_GT(*nextPhaseFlip(blink, true, false), 2 * BLINK_HALF_SECONDS);
+    const double cursor = *nextPhaseFlip(0.0, false, true);
+    EXPECT_GT(cursor, CURSOR_HALF_SECONDS);
+    EXPECT_LT(cursor, CURSOR_HALF_SECONDS + 1e-3);
+    EXPECT_EQ(*nextPhaseFlip(0.0, true, true), cursor);
+}
+
 TEST(TextModePicture, OnlyVisibleBlinkingGlyphsChangeWithThePhase) {
     EXPECT_TRUE(blinkChangesCell(cellOf('A', YELLOW, BLACK, true)));
     EXPECT_FALSE(blinkChangesCell(cellOf('A', YELLOW, BLACK, false)));
