@@ -6,6 +6,12 @@
 # pass, and nothing they compile reads a header of those libraries.
 source "$(dirname "$0")/lib.sh"
 E2E_NEEDS="" e2e_init "$@"
+# A cross-build's stage builds and runs the rules alone for armhf and riscv64
+# already; a third build of them here, for arm64 on the machine's few cores,
+# would only add minutes.
+if e2e_emulated "skipped: the rules alone are the armhf and riscv64 builds of this stage"; then
+    exit $E2E_SKIP_STATUS
+fi
 
 hide=$E2E_DIR/no-host-libraries
 mkdir "$hide"
@@ -17,10 +23,6 @@ without=(-DCMAKE_MODULE_PATH="$hide" -DSDL2_DIR=/nonexistent -DCurses_DIR=/nonex
          -DCMAKE_DISABLE_FIND_PACKAGE_Curses=ON -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON
          -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON)
 build=$E2E_DIR/rules
-# A cross-build's check builds for its processor, the tests run through the emulator.
-if [ -n "${VORTEL_E2E_TOOLCHAIN:-}" ]; then
-    without+=(--toolchain "$VORTEL_E2E_TOOLCHAIN")
-fi
 # Two jobs: the other checks run beside this one; Debug compiles quickest.
 jobs=2
 
