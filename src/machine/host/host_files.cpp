@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -191,77 +194,208 @@ struct Place {
     std::string base;
 };
 
-// Opens the directory of `path` for the file `base` in it.
-bool openPlace(const std::string& path, Place& place) {
-    // A handle that only names the directory: enough to make, rename and
-    // remove files in it, even in one the player may write but not list.
-    place.directory = open(directoryOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (place.directory < 0) {
+// The parts of a path between its slashes, "." left out.
+std::vector<std::string> partsOf(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    while (from <= path.size()) {
+        std::size_t slash = path.find('/', from);
+        if (slash == std::string::npos) {
+            slash = path.size();
+        }
+        if (slash > from && path.compare(from, slash - from, ".") != 0) {
+            parts.push_back(path.substr(from, slash - from));
+        }
+        from = slash + 1;
+    }
+    return parts;
+}
+
+// Whether the group `group` has no member but the player: none of the
+// other accounts has it as their own group or is listed in it (the
+// superuser aside, who can write anywhere anyway).
+bool groupIsPlayersAlone(gid_t group, uid_t player) {
+#ifdef __EMSCRIPTEN__
+    // The browser's files have one user and no groups to share them.
+    (void)group;
+    (void)player;
+    return false;
+#else
+    std::vector<char> buffer(16 * 1024);
+    struct group entry {};
+    struct group* found = nullptr;
+    while (getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) == ERANGE) {
+        buffer.resize(buffer.size() * 2);
+    }
+    if (found == nullptr) {
         return false;
     }
-    place.path = path;
-    place.base = baseNameOf(path);
+    bool playerIsIn = false;
+    for (char** member = entry.gr_mem; *member != nullptr; ++member) {
+        const passwd* account = getpwnam(*member);
+        if (account == nullptr) {
+            return false;
+        }
+        if (account->pw_uid == player) {
+            playerIsIn = true;
+        } else if (account->pw_uid != SUPERUSER) {
+            return false;
+        }
+    }
+    bool othersIn = false;
+    setpwent();
+    while (const passwd* account = getpwent()) {
+        if (account->pw_gid != group) {
+            continue;
+        }
+        if (account->pw_uid == player) {
+            playerIsIn = true;
+        } else if (account->pw_uid != SUPERUSER) {
+            othersIn = true;
+            break;
+        }
+    }
+    endpwent();
+    return playerIsIn && !othersIn;
+#endif
+}
+
+// The facts of the open directory `directory` that linkRefusal weighs.
+bool linkDirectoryOf(int directory, LinkDirectory& facts) {
+    struct stat status {};
+    if (fstat(directory, &status) != 0) {
+        return false;
+    }
+    facts.owner = status.st_uid;
+    facts.mode = status.st_mode;
+    // Only asked when it decides: the accounts can be many.
+    facts.groupIsPlayersAlone = (status.st_mode & S_IWGRP) != 0 &&
+                                (status.st_mode & S_IWOTH) == 0 &&
+                                (status.st_uid == geteuid() || status.st_uid == SUPERUSER) &&
+                                groupIsPlayersAlone(status.st_gid, geteuid());
     return true;
 }
 
-// Follows the links at `name` that the player may trust: those the player
-// or the superuser owns. Fails with errno set, and `why` when it refuses.
+std::string joinPath(const std::string& directory, const std::string& name) {
+    if (directory.empty()) {
+        return name;
+    }
+    std::string joined = directory;
+    if (joined.back() != '/') {
+        joined += '/';
+    }
+    joined += name;
+    return joined;
+}
+
+// Walks `name` part by part from the current directory, following a
+// symbolic link, in the middle or at the end, only where linkRefusal allows
+// it. Every part is looked at through the handle of the directory that
+// holds it, so what was judged is what is followed: a link is only read from
+// a directory where no one else could have replaced it meanwhile. Fails with
+// errno set, and `why` when it refuses.
 bool findPlace(const std::string& name, Place& place, std::string& why) {
-    std::string path = name;
-    for (int depth = 0; depth < MAX_LINK_DEPTH; ++depth) {
-        if (!openPlace(path, place)) {
-            why = std::strerror(errno);
-            return false;
-        }
+    const bool absolute = !name.empty() && name.front() == '/';
+    std::string directoryPath = absolute ? "/" : "";
+    int directory = open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    auto giveUp = [&](int error, std::string reason) {
+        close(directory);
+        why = std::move(reason);
+        errno = error;
+        return false;
+    };
+    std::vector<std::string> parts = partsOf(name);
+    std::reverse(parts.begin(), parts.end());  // the next part at the back
+    if (parts.empty()) {
+        parts.push_back(".");
+    }
+    int links = 0;
+    while (!parts.empty()) {
+        std::string part = std::move(parts.back());
+        parts.pop_back();
         struct stat status {};
-        if (fstatat(place.directory, place.base.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISLNK(status.st_mode)) {
-            return true;
+        const bool there = fstatat(directory, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!there && (errno != ENOENT || !parts.empty())) {
+            const int error = errno;
+            return giveUp(error, std::strerror(error));
         }
-        auto giveUp = [&place](int error) {
-            close(place.directory);
-            place.directory = -1;
-            errno = error;
-            return false;
-        };
-        if (status.st_uid != geteuid() && status.st_uid != SUPERUSER) {
-            why = "not written through a symbolic link that another user (uid " +
-                  std::to_string(status.st_uid) + ") owns";
-            return giveUp(EACCES);
-        }
-        std::vector<char> buffer(static_cast<std::size_t>(status.st_size) + 256);
-        ssize_t length =
-            readlinkat(place.directory, place.base.c_str(), buffer.data(), buffer.size());
-        if (length < 0 || static_cast<std::size_t>(length) >= buffer.size()) {
-            // Gone, or changed under us: its new length next time round.
-            int error = length < 0 ? errno : 0;
-            if (error != 0) {
-                why = std::strerror(error);
-                return giveUp(error);
+        if (there && S_ISLNK(status.st_mode)) {
+            if (++links > MAX_LINK_DEPTH) {
+                return giveUp(ELOOP, std::strerror(ELOOP));
             }
-            close(place.directory);
+            LinkDirectory holder;
+            if (!linkDirectoryOf(directory, holder)) {
+                const int error = errno;
+                return giveUp(error, std::strerror(error));
+            }
+            if (std::string refusal = linkRefusal(geteuid(), status.st_uid, holder);
+                !refusal.empty()) {
+                return giveUp(EACCES, std::move(refusal));
+            }
+            std::vector<char> buffer(static_cast<std::size_t>(status.st_size) + 256);
+            ssize_t length = readlinkat(directory, part.c_str(), buffer.data(), buffer.size());
+            if (length < 0) {
+                const int error = errno;
+                return giveUp(error, std::strerror(error));
+            }
+            if (static_cast<std::size_t>(length) >= buffer.size()) {
+                // Changed under us by the player: looked at again.
+                parts.push_back(std::move(part));
+                continue;
+            }
+            std::string target(buffer.data(), static_cast<std::size_t>(length));
+            if (target.empty()) {
+                return giveUp(ENOENT, "a symbolic link to nothing");
+            }
+            std::vector<std::string> targetParts = partsOf(target);
+            for (auto it = targetParts.rbegin(); it != targetParts.rend(); ++it) {
+                parts.push_back(*it);
+            }
+            if (target.front() == '/') {
+                close(directory);
+                directoryPath = "/";
+                directory = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                if (directory < 0) {
+                    why = std::strerror(errno);
+                    return false;
+                }
+            }
+            if (parts.empty()) {
+                parts.push_back(".");
+            }
             continue;
         }
-        close(place.directory);
-        place.directory = -1;
-        std::string target(buffer.data(), static_cast<std::size_t>(length));
-        if (target.empty()) {
-            why = "a symbolic link to nothing";
-            errno = ENOENT;
-            return false;
+        if (parts.empty()) {
+            place.directory = directory;
+            place.base = part;
+            place.path = joinPath(directoryPath.empty() ? "." : directoryPath, part);
+            return true;
         }
-        if (target.front() == '/' || path.find('/') == std::string::npos) {
-            path = target;
-        } else {
-            std::string joined = directoryOf(path);
-            joined += '/';
-            joined += target;
-            path = std::move(joined);
+        if (!S_ISDIR(status.st_mode)) {
+            return giveUp(ENOTDIR, std::strerror(ENOTDIR));
         }
+        int next = openat(directory, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && (errno == ENOTDIR || errno == ELOOP)) {
+            // Replaced by a link or a file meanwhile: looked at again.
+            parts.push_back(std::move(part));
+            if (++links > MAX_LINK_DEPTH) {
+                return giveUp(ELOOP, std::strerror(ELOOP));
+            }
+            continue;
+        }
+        if (next < 0) {
+            const int error = errno;
+            return giveUp(error, std::strerror(error));
+        }
+        close(directory);
+        directory = next;
+        directoryPath = joinPath(directoryPath, part);
     }
-    why = std::strerror(ELOOP);
-    errno = ELOOP;
-    return false;
+    return giveUp(EINVAL, std::strerror(EINVAL));  // not reached: the last part returns
 }
 
 mode_t currentUmask() {
@@ -455,7 +589,34 @@ class HostWriter : public FileWriter {
     std::optional<ErrorCode> error_;
 };
 
+// A lock file that only the player can open: their own plain file of one
+// name, readable by no one else.
+bool lockIsPlayersAlone(const struct stat& status) {
+    return S_ISREG(status.st_mode) && status.st_uid == geteuid() && status.st_nlink == 1 &&
+           (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
 }  // namespace
+
+std::string linkRefusal(uid_t player, uid_t linkOwner, const LinkDirectory& holder) {
+    auto trusted = [player](uid_t user) { return user == player || user == SUPERUSER; };
+    const std::string refused = "not written through a symbolic link ";
+    if (!trusted(linkOwner)) {
+        return refused + "that another user (uid " + std::to_string(linkOwner) + ") owns";
+    }
+    if (!trusted(holder.owner)) {
+        return refused + "in a directory that another user (uid " + std::to_string(holder.owner) +
+               ") owns";
+    }
+    if ((holder.mode & S_IWOTH) != 0) {
+        return refused + "in a directory that others can write" +
+               ((holder.mode & S_ISVTX) != 0 ? ", sticky or not" : "");
+    }
+    if ((holder.mode & S_IWGRP) != 0 && !holder.groupIsPlayersAlone) {
+        return refused + "in a directory that other members of its group can write";
+    }
+    return "";
+}
 
 ErrorCode hostFileError(int error, const std::string& name) {
     switch (error) {
@@ -582,14 +743,32 @@ HostFileHold::~HostFileHold() {
 }
 
 std::unique_ptr<HostFileHold> HostFileHold::tryTake(const std::string& name) {
-    int fd = open(directoryOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 && errno == EACCES) {
-        // A directory the player may write but not read (mode 0300, say) is
-        // theirs alone: nothing to take turns with, so nothing is held.
-        return std::unique_ptr<HostFileHold>(new HostFileHold(-1));
-    }
-    if (fd < 0) {
+    int directory = open(directoryOf(name).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) {
         return nullptr;
+    }
+    std::string lockName(1, '.');
+    lockName += baseNameOf(name);
+    lockName += ".lock";
+    // Never through a link, never waiting on a pipe or a lease that
+    // someone else keeps on a file planted under this name.
+    int fd = openat(directory, lockName.c_str(),
+                    O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                    OWNER_READ_WRITE);
+    close(directory);
+    auto nothingHeld = [] { return std::unique_ptr<HostFileHold>(new HostFileHold(-1)); };
+    if (fd < 0) {
+        // No lock file can be made here (a directory the player cannot
+        // write, another user's file under its name in a sticky one): the
+        // save finds out for itself whether it can write.
+        return nothingHeld();
+    }
+    // Only the player's own plain file, which no one else can open, is a
+    // lock that other users cannot take; anything else is not waited for.
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !lockIsPlayersAlone(status)) {
+        close(fd);
+        return nothingHeld();
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
