@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -387,6 +388,121 @@ TEST_F(HostFiles, ALinkAnotherUserPlantedIsNeverWrittenThrough) {
     EXPECT_EQ(contentOf("notes.txt"), "the player's notes");
 }
 
+// The rule for writing through a link, over the facts of the link and the
+// directory that holds it.
+TEST(LinkRefusal, OnlyALinkNoOneElseCouldHavePlacedIsWrittenThrough) {
+    constexpr uid_t PLAYER = 2001;
+    constexpr uid_t OTHER = 2002;
+    constexpr uid_t ROOT = 0;
+    const struct {
+        uid_t linkOwner;
+        uid_t directoryOwner;
+        mode_t mode;
+        bool groupAlone;
+        const char* refusal;  // a part of the reason, "" when written through
+    } cases[] = {
+        {PLAYER, PLAYER, 0755, false, ""},
+        {PLAYER, PLAYER, 0700, false, ""},
+        {ROOT, ROOT, 0755, false, ""},  // /home -> /data/home, say
+        {PLAYER, ROOT, 0755, false, ""},
+        {ROOT, PLAYER, 0755, false, ""},
+        {PLAYER, PLAYER, 01755, false, ""},  // sticky, but no one else writes
+        {PLAYER, PLAYER, 02775, true, ""},   // the player's own group
+        {PLAYER, PLAYER, 0775, true, ""},
+        {OTHER, PLAYER, 0755, false, "that another user (uid 2002) owns"},
+        {OTHER, OTHER, 0755, false, "that another user (uid 2002) owns"},
+        {PLAYER, OTHER, 0755, false, "directory that another user (uid 2002) owns"},
+        {PLAYER, OTHER, 0700, false, "directory that another user (uid 2002) owns"},
+        {PLAYER, PLAYER, 0775, false, "other members of its group"},
+        {PLAYER, PLAYER, 02775, false, "other members of its group"},
+        {ROOT, ROOT, 0775, false, "other members of its group"},
+        {PLAYER, PLAYER, 0757, true, "others can write"},
+        {PLAYER, PLAYER, 0777, true, "others can write"},
+        {ROOT, ROOT, 0777, false, "others can write"},
+        // A hard link to the player's own link in /tmp: the player's link,
+        // placed there by someone else.
+        {PLAYER, ROOT, 01777, false, "others can write, sticky or not"},
+        {ROOT, ROOT, 01777, false, "others can write, sticky or not"},
+        {PLAYER, PLAYER, 01777, true, "others can write, sticky or not"},
+        {PLAYER, PLAYER, 01775, false, "other members of its group"},
+    };
+    for (const auto& c : cases) {
+        const std::string refusal =
+            linkRefusal(PLAYER, c.linkOwner, {c.directoryOwner, S_IFDIR | c.mode, c.groupAlone});
+        const std::string seen = "link of " + std::to_string(c.linkOwner) + " in a directory of " +
+                                 std::to_string(c.directoryOwner) + " mode " +
+                                 std::to_string(c.mode) + (c.groupAlone ? " group alone" : "");
+        if (*c.refusal == '\0') {
+            EXPECT_EQ(refusal, "") << seen;
+        } else {
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << seen << ": " << refusal;
+            EXPECT_EQ(refusal.rfind("not written through a symbolic link ", 0), 0U) << refusal;
+        }
+    }
+    // The superuser playing is kept from other users' links all the same.
+    EXPECT_NE(linkRefusal(ROOT, OTHER, {ROOT, S_IFDIR | 01777, false}), "");
+    EXPECT_EQ(linkRefusal(ROOT, ROOT, {ROOT, S_IFDIR | 0755, false}), "");
+}
+
+// A chain of links is judged link by link, in the middle of a path as at its
+// end, each by the directory that holds it; the player's own directories
+// are enough to show it. The refused save leaves every link and target as
+// it was.
+TEST_F(HostFiles, EveryLinkOfAChainStandsWhereOnlyThePlayerWrites) {
+    fs::create_directory(dir / "mine");
+    fs::create_directory(dir / "open");
+    fs::create_directory(dir / "tmp");
+    fs::permissions(dir / "mine", fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+    fs::permissions(dir / "open", fs::perms::all);
+    fs::permissions(dir / "tmp", fs::perms::all | fs::perms::sticky_bit);
+    put("mine/record", "old");
+    put("secret", "the player's notes");
+    const struct {
+        const char* what;
+        // Name and target, the name the game writes first.
+        std::vector<std::pair<std::string, std::string>> links;
+        const char* written;  // "" when refused
+    } cases[] = {
+        {"own, own", {{"A.TOP", "mine/B"}, {"mine/B", "record"}}, "mine/record"},
+        {"own, shared", {{"A.TOP", "open/B"}, {"open/B", "../secret"}}, ""},
+        {"own, sticky", {{"A.TOP", "tmp/B"}, {"tmp/B", "../secret"}}, ""},
+        {"sticky at the end", {{"tmp/A.TOP", "../secret"}}, ""},
+        // A link in the middle of a path, not only at its end.
+        {"through a shared folder", {{"A.TOP", "open/into/record"}, {"open/into", "../mine"}}, ""},
+        {"through an own folder",
+         {{"A.TOP", "mine/self/record"}, {"mine/self", "."}},
+         "mine/record"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [link, target] : c.links) {
+            fs::create_symlink(target, dir / link);
+        }
+        HostFileNotes notes;
+        auto created = createHostFile(path(c.links.front().first), &notes);
+        if (*c.written != '\0') {
+            ASSERT_NE(created.writer, nullptr) << c.what << ": " << notes.failures.begin()->second;
+            created.writer->write("new");
+            EXPECT_EQ(created.writer->commit(), std::nullopt) << c.what;
+            EXPECT_EQ(contentOf(c.written), "new") << c.what;
+            put(c.written, "old");
+        } else {
+            EXPECT_EQ(created.error, ErrorCode::PermissionDenied) << c.what;
+            EXPECT_EQ(created.writer, nullptr) << c.what;
+            const std::string why = notes.failures[path(c.links.front().first)];
+            EXPECT_NE(why.find("others can write"), std::string::npos) << c.what << ": " << why;
+        }
+        for (const auto& [link, target] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(dir / link)) << c.what << ": " << link;
+            fs::remove(dir / link);
+        }
+        EXPECT_EQ(contentOf("secret"), "the player's notes") << c.what;
+        EXPECT_EQ(contentOf("mine/record"), "old") << c.what;
+        EXPECT_TRUE(fs::is_empty(dir / "open") && fs::is_empty(dir / "tmp")) << c.what;
+    }
+}
+
 // The clean-up after a save takes only what a killed save of the player's
 // left: their own plain files named exactly as the record's temporaries,
 // over a minute old, that no writer holds.
@@ -548,6 +664,57 @@ TEST_F(HostFiles, OneHoldOfARecordAtATime) {
     }
     EXPECT_TRUE(
         asUnprivileged([&] { return HostFileHold::tryTake(path("blind/VORTEL.TOP")) != nullptr; }));
+}
+
+// Another user's lock never holds the save up: one on the directory, or a
+// lock file planted in the player's stead, or one the player's own games
+// could not keep to themselves (readable by others, or a second name of
+// another file), is not waited for.
+TEST_F(HostFiles, NoLockButThePlayersOwnIsWaitedFor) {
+    int directory = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(directory, 0);
+    ASSERT_EQ(flock(directory, LOCK_EX | LOCK_NB), 0);
+    auto held = HostFileHold::tryTake(path("VORTEL.TOP"));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(fs::status(dir / ".VORTEL.TOP.lock").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    held.reset();
+    close(directory);
+
+    put("other", "another file of the player's");
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+    } planted[] = {
+        {"readable by others",
+         [&] {
+             fs::permissions(dir / ".VORTEL.TOP.lock",
+                             fs::perms::owner_read | fs::perms::others_read);
+         }},
+        {"a second name", [&] { fs::create_hard_link(dir / "other", dir / ".VORTEL.TOP.lock"); }},
+        {"a link", [&] { fs::create_symlink("other", dir / ".VORTEL.TOP.lock"); }},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(path(".VORTEL.TOP.lock").c_str(), 0600), 0); }},
+    };
+    for (const auto& p : planted) {
+        fs::remove(dir / ".VORTEL.TOP.lock");
+        put(".VORTEL.TOP.lock", "");
+        if (std::string(p.what) != "readable by others") {
+            fs::remove(dir / ".VORTEL.TOP.lock");
+        }
+        p.plant();
+        // Locked by whoever could open it: the save goes on all the same.
+        int planted_fd = open(path(".VORTEL.TOP.lock").c_str(), O_RDONLY | O_NONBLOCK);
+        if (planted_fd >= 0) {
+            flock(planted_fd, LOCK_EX | LOCK_NB);
+        }
+        auto hold = HostFileHold::tryTake(path("VORTEL.TOP"));
+        EXPECT_NE(hold, nullptr) << p.what;
+        EXPECT_NE(HostFileHold::tryTake(path("VORTEL.TOP")), nullptr) << p.what;
+        if (planted_fd >= 0) {
+            close(planted_fd);
+        }
+    }
+    EXPECT_EQ(contentOf("other"), "another file of the player's");
 }
 
 }  // namespace
