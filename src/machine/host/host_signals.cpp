@@ -129,23 +129,32 @@ bool SignalWatch::takeContinued() {
     return true;
 }
 
-bool SignalWatch::waitForInput(int fd, double seconds) {
+namespace {
+
+timespec timeoutOf(double seconds) {
     if (!(seconds > 0)) {
         seconds = 0;
     }
+    double whole = std::floor(seconds);
+    timespec timeout{static_cast<time_t>(whole),
+                     static_cast<long>(std::lround((seconds - whole) * 1e9))};
+    if (timeout.tv_nsec >= 1000000000L) {
+        timeout.tv_sec += 1;
+        timeout.tv_nsec -= 1000000000L;
+    }
+    return timeout;
+}
+
+}  // namespace
+
+bool SignalWatch::waitForInput(int fd, double seconds) {
     // Held off between the look at the flag and the sleep, let in during it.
     sigset_t watched = watchedSet();
     sigset_t during;
     pthread_sigmask(SIG_BLOCK, &watched, &during);
     bool alive = true;
     if (endingSignal_ == 0) {
-        double whole = std::floor(seconds);
-        timespec timeout{static_cast<time_t>(whole),
-                         static_cast<long>(std::lround((seconds - whole) * 1e9))};
-        if (timeout.tv_nsec >= 1000000000L) {
-            timeout.tv_sec += 1;
-            timeout.tv_nsec -= 1000000000L;
-        }
+        const timespec timeout = timeoutOf(seconds);
         pollfd terminal{fd, POLLIN, 0};
         if (ppoll(&terminal, 1, &timeout, &during) > 0 &&
             (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
@@ -154,6 +163,33 @@ bool SignalWatch::waitForInput(int fd, double seconds) {
     }
     pthread_sigmask(SIG_SETMASK, &during, nullptr);
     return alive;
+}
+
+bool SignalWatch::waitForEnding(int fd, double seconds) {
+    sigset_t watched = watchedSet();
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &watched, &before);
+    sigset_t during = before;
+    for (int signal : WATCHED) {
+        sigdelset(&during, signal);
+    }
+    bool ready = false;
+    if (endingSignal_ == 0) {
+        const timespec timeout = timeoutOf(seconds);
+        pollfd input{fd, POLLIN, 0};
+        ready = ppoll(&input, 1, &timeout, &during) > 0 && (input.revents & POLLIN) != 0;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return ready;
+}
+
+EndingSignalsHeldOff::EndingSignalsHeldOff() {
+    sigset_t watched = watchedSet();
+    pthread_sigmask(SIG_BLOCK, &watched, &before_);
+}
+
+EndingSignalsHeldOff::~EndingSignalsHeldOff() {
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
 }
 
 int endingSignalOfStatus(int status) {

@@ -31,12 +31,30 @@ class SignalWatch {
     // pass. A signal that comes just before the sleep still wakes it.
     // False when the terminal has hung up (it would wake the sleep forever).
     static bool waitForInput(int fd, double seconds);
+    // Sleeps as waitForInput does, but takes the ending signals during the
+    // sleep even when this thread holds them off (EndingSignalsHeldOff
+    // elsewhere), so that they reach this thread alone. True when `fd` has
+    // input.
+    static bool waitForEnding(int fd, double seconds);
 
     static constexpr int WATCHED[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCONT};
 
   private:
     struct sigaction old_[sizeof(WATCHED) / sizeof(WATCHED[0])]{};
     struct sigaction oldFileSize_ {};
+};
+
+// While it lives, the ending signals wait in the calling thread (threads it
+// starts inherit that), for a thread that waits with waitForEnding to take.
+class EndingSignalsHeldOff {
+  public:
+    EndingSignalsHeldOff();
+    ~EndingSignalsHeldOff();
+    EndingSignalsHeldOff(const EndingSignalsHeldOff&) = delete;
+    EndingSignalsHeldOff& operator=(const EndingSignalsHeldOff&) = delete;
+
+  private:
+    sigset_t before_{};
 };
 
 // The signals that would kill the program with the terminal still in the

@@ -1,13 +1,21 @@
 #include "machine/host/window/window_opening.h"
 
+// Before X11's headers, whose None would clash with the game's own names.
+#include "machine/host/host_messages.h"
+
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
+#include "machine/host/host_signals.h"
+#include "machine/host/host_time.h"
 #include "machine/host/sdl_subsystem.h"
 #include "machine/host/window/text_mode_picture.h"
 #include "machine/host/window/window_icon.h"
@@ -21,6 +29,9 @@ constexpr const char* TITLE = "VORTEL";
 constexpr int FRAME_ALLOWANCE_X = 16;
 constexpr int FRAME_ALLOWANCE_Y = 64;
 constexpr const char* TERMINAL_ADVICE = "; vortel plays the game in a terminal";
+// How long the display has to let the window open before it is given up.
+constexpr double OPENING_DEADLINE_SECONDS = 10.0;
+constexpr int FAILURE_STATUS = 1;
 
 std::string openingProblem(const std::string& what) {
     return "no window can be opened (" + what + ": " + SDL_GetError() + ")" + TERMINAL_ADVICE;
@@ -121,6 +132,72 @@ void setIcon(SDL_Window* window) {
     SDL_FreeSurface(icon);
 }
 
+// The opening waits on the display's answers in calls that carry on
+// through signals, and a display that accepts and never answers would keep
+// it there for ever. So it runs with the ending signals held off, and this
+// watch, on a thread of its own, takes them: one that comes kills the
+// program by that signal at once (nothing is on the screen to give back
+// yet), and a display that has not let the window open by the deadline is
+// given up with a line on `errors`, status 1.
+class OpeningWatch {
+  public:
+    explicit OpeningWatch(int errors) : errors_(errors) {
+        if (pipe2(done_, O_CLOEXEC) != 0) {
+            done_[0] = done_[1] = -1;
+            return;
+        }
+        watcher_ = std::thread([this] { watch(); });
+    }
+    ~OpeningWatch() {
+        if (watcher_.joinable()) {
+            const char done = 0;
+            ssize_t ignored = write(done_[1], &done, 1);
+            (void)ignored;
+            watcher_.join();
+            close(done_[0]);
+            close(done_[1]);
+        }
+    }
+    OpeningWatch(const OpeningWatch&) = delete;
+    OpeningWatch& operator=(const OpeningWatch&) = delete;
+
+  private:
+    void watch() const {
+        const double until = hostMonotonicSeconds() + OPENING_DEADLINE_SECONDS;
+        for (;;) {
+            const double left = until - hostMonotonicSeconds();
+            const bool done = left > 0 && SignalWatch::waitForEnding(done_[0], left);
+            if (int signal = SignalWatch::endingSignal(); signal != 0) {
+                dieOfSignal(signal);
+            }
+            if (done) {
+                return;
+            }
+            if (left <= 0) {
+                giveUp();
+            }
+        }
+    }
+    [[noreturn]] void giveUp() const {
+        const char* display = std::getenv("DISPLAY");
+        const std::string line = programMessage(
+            std::string("no window can be opened: the display ") +
+            (display != nullptr ? display : "of the session") + " does not answer (" +
+            std::to_string(static_cast<int>(OPENING_DEADLINE_SECONDS)) + " seconds waited)" +
+            TERMINAL_ADVICE);
+        ssize_t ignored = write(errors_, line.data(), line.size());
+        (void)ignored;
+        _exit(FAILURE_STATUS);
+    }
+
+    int errors_;
+    int done_[2] = {-1, -1};
+    // Taken in the opening's thread before the watcher starts, so that the
+    // watcher and whatever the opening starts inherit it; let go last.
+    EndingSignalsHeldOff held_;
+    std::thread watcher_;
+};
+
 }  // namespace
 
 SDL_Rect openingPlace(const SDL_Rect& usable) {
@@ -207,13 +284,24 @@ WindowOpening openWindowFrontEnd() {
 }
 
 int runInWindow(HostProgram program) {
-    return runOnHost(program, []() -> std::unique_ptr<FrontEnd> {
-        WindowOpening opening = openWindowFrontEnd();
+    // Standard error as it is now: the sound's opening silences it for a
+    // while, and the watch must be heard whenever it speaks.
+    const int errors = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    const int status = runOnHost(program, [errors]() -> std::unique_ptr<FrontEnd> {
+        WindowOpening opening;
+        {
+            OpeningWatch watch(errors < 0 ? STDERR_FILENO : errors);
+            opening = openWindowFrontEnd();
+        }
         if (opening.frontEnd == nullptr) {
             throw std::runtime_error(opening.problem);
         }
         return std::unique_ptr<FrontEnd>(std::move(opening.frontEnd));
     });
+    if (errors >= 0) {
+        close(errors);
+    }
+    return status;
 }
 
 }  // namespace vortel
