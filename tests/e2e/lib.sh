@@ -118,6 +118,7 @@ e2e_tmux() { tmux -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
 e2e_cleanup() {
     e2e_tmux kill-server 2>/dev/null || true
+    e2e_remove_accounts
     # The hang-up ends a game still running; let it finish before clearing up.
     local i
     for i in $(seq 50); do
@@ -125,6 +126,65 @@ e2e_cleanup() {
         sleep 0.1
     done
     rm -rf "$E2E_DIR"
+}
+
+# A group of two new accounts for the check, removed again when it ends
+# (this needs the superuser and useradd): the group's name in E2E_GROUP, the
+# members' names in E2E_MEMBERS and their uids in E2E_MEMBER_UIDS, each
+# account's own group being E2E_GROUP.
+E2E_ACCOUNTS=()
+e2e_group_of_two() {
+    e2e_need useradd userdel groupadd groupdel
+    E2E_GROUP=vtl$$g
+    groupadd "$E2E_GROUP" || fail "cannot add the group $E2E_GROUP"
+    E2E_ACCOUNTS+=("group:$E2E_GROUP")
+    E2E_MEMBERS=() E2E_MEMBER_UIDS=()
+    local n name
+    for n in 1 2; do
+        name=vtl$$u$n
+        useradd -M -N -g "$E2E_GROUP" -d /nonexistent -s /usr/sbin/nologin "$name" ||
+            fail "cannot add the account $name"
+        E2E_ACCOUNTS=("user:$name" "${E2E_ACCOUNTS[@]}")
+        E2E_MEMBERS+=("$name")
+        E2E_MEMBER_UIDS+=("$(id -u "$name")")
+    done
+}
+e2e_remove_accounts() {
+    local account
+    for account in ${E2E_ACCOUNTS[@]+"${E2E_ACCOUNTS[@]}"}; do
+        case $account in
+            user:*) userdel "${account#user:}" 2>/dev/null || true ;;
+            group:*) groupdel "${account#group:}" 2>/dev/null || true ;;
+        esac
+    done
+    E2E_ACCOUNTS=()
+}
+
+# Runs COMMAND ... with the sysctl NAME set to VALUE, put back as it was
+# after, one such check at a time on this machine. Where the setting cannot
+# be changed (a container without the right) the case is skipped, saying
+# why, or fails under VORTEL_E2E_REQUIRE_TOOLS=1. Only inside an e2e_case.
+e2e_with_sysctl() {
+    local name=$1 value=$2 file
+    shift 2
+    file=/proc/sys/${name//.//}
+    local before
+    exec {E2E_SYSCTL_LOCK}> /tmp/vortel-e2e-sysctl.lock
+    flock "$E2E_SYSCTL_LOCK"
+    before=$(cat "$file" 2>/dev/null) || before=
+    if [ -z "$before" ] || ! (echo "$value" > "$file") 2>/dev/null || [ "$(cat "$file")" != "$value" ]; then
+        exec {E2E_SYSCTL_LOCK}>&-
+        local why="cannot set $name=$value here (needs a writable /proc/sys)"
+        [ "${VORTEL_E2E_REQUIRE_TOOLS:-0}" = 1 ] && fail "$why"
+        echo "SKIP: $why"
+        return 0
+    fi
+    # Put back however the command ends (a case's own tmux server as well).
+    trap 'echo "$before" > "$file"; e2e_tmux kill-server 2>/dev/null || true' EXIT
+    "$@"
+    echo "$before" > "$file"
+    trap 'e2e_tmux kill-server 2>/dev/null || true' EXIT
+    exec {E2E_SYSCTL_LOCK}>&-
 }
 
 # The play directory gets the shipped data file unless told otherwise.

@@ -159,6 +159,130 @@ unreadable_record() {
     echo "ok: an unreadable record shown as 0, said, kept aside when saved over"
 }
 
+# The player's own link ~/bashrc_link -> ~/dot/bashrc, hard-linked by
+# another user as VORTEL.TOP into a sticky directory all can write, where
+# hard links to others' files are allowed (fs.protected_hardlinks=0): the
+# link is the player's, but someone else put it there. The game refuses to
+# write through it and says why; the link and the player's file stay.
+hard_linked_link() {
+    e2e_with_sysctl fs.protected_hardlinks 0 hard_linked_link_unprotected
+}
+hard_linked_link_unprotected() {
+    local home=$E2E_DIR/home shared=$E2E_DIR/shared
+    mkdir -p "$home/dot" "$shared"
+    chmod 1777 "$shared"
+    printf 'milk,eggs,-5 \r\n' > "$home/dot/bashrc"
+    ln -s "$home/dot/bashrc" "$home/bashrc_link"
+    chown -hR "$PLAYER:$PLAYER" "$home"
+    cp "$SOURCE_DIR/data/VORTEL.DAT" "$shared/VORTEL.DAT"
+    chown "$OTHER:$OTHER" "$shared/VORTEL.DAT"
+    as "$OTHER" ln -P "$home/bashrc_link" "$shared/VORTEL.TOP" ||
+        fail "another user could not hard-link the player's link"
+    [ "$(stat -c %u "$shared/VORTEL.TOP")" = "$PLAYER" ] || fail "the hard link is not the player's link"
+    PLAY=$shared start_as_player
+    e2e_wait_for "Do you want the sound on(Y/n)? _" 20
+    e2e_keys n
+    e2e_wait_for "Permission denied in line 0 of module VORTEL" 20
+    sleep 1
+    e2e_keys Enter
+    e2e_wait_exit 10
+    [ "$E2E_STATUS" = 255 ] || fail "hard-linked link: exit status $E2E_STATUS, not 255"
+    [ "$(cat "$home/dot/bashrc")" = "$(printf 'milk,eggs,-5 \r\n')" ] ||
+        fail "the player's file became '$(cat -A "$home/dot/bashrc")'"
+    [ -L "$shared/VORTEL.TOP" ] && [ -L "$home/bashrc_link" ] || fail "a link was replaced"
+    grep -qF "VORTEL.TOP: Permission denied in $shared (not written through a symbolic link in a directory that others can write, sticky or not)" \
+        "$E2E_DIR/stderr" || fail "hard-linked link: standard error reads '$(e2e_stderr)'"
+    e2e_check_terminal_restored
+    echo "ok: the player's link hard-linked into a shared directory refused, the player's file as it was"
+}
+
+# A directory of mode 2775 whose group has another member: while the
+# player's game waits on its ready screen, that member renames the player's
+# own VORTEL.DAT link (to ~/mazes/my.dat) to VORTEL.TOP. The save refuses to
+# write through it; my.dat stays as it was.
+group_writable() {
+    local home=$E2E_DIR/home dir=$E2E_DIR/team
+    local player=${E2E_MEMBER_UIDS[0]} member=${E2E_MEMBER_UIDS[1]}
+    mkdir -p "$home/mazes" "$dir"
+    cp "$SOURCE_DIR/data/VORTEL.DAT" "$home/mazes/my.dat"
+    chown -R "$player:$E2E_GROUP" "$home" "$dir"
+    chmod 2775 "$dir"
+    as_member() {
+        local uid=$1
+        shift
+        setpriv --reuid="$uid" --regid="$E2E_GROUP" --clear-groups -- "$@"
+    }
+    as_member "$player" ln -s "$home/mazes/my.dat" "$dir/VORTEL.DAT"
+    (
+        sleep 1
+        as_member "$member" mv "$dir/VORTEL.DAT" "$dir/VORTEL.TOP"
+    ) &
+    local renamer=$! status=0
+    as_member "$player" "$WRITER" "$dir" --game 10 2500 2> "$E2E_DIR/writer.err" || status=$?
+    wait "$renamer" || fail "the other member could not rename the player's link"
+    [ "$status" = 255 ] || fail "group-writable: the save ended with $status, not 255: $(cat "$E2E_DIR/writer.err")"
+    cmp -s "$home/mazes/my.dat" "$SOURCE_DIR/data/VORTEL.DAT" || fail "the player's my.dat was written"
+    [ -L "$dir/VORTEL.TOP" ] || fail "the renamed link was replaced"
+    grep -qF "VORTEL.TOP: Permission denied in the current directory (not written through a symbolic link in a directory that other members of its group can write)" \
+        "$E2E_DIR/writer.err" || fail "group-writable: standard error reads '$(cat "$E2E_DIR/writer.err")'"
+    echo "ok: the player's link moved by another member of a group-writable directory refused, my.dat as it was"
+}
+
+# Another user holds a lock on the player's directory and on every file in
+# it they can open, and in a shared directory plants the lock file itself
+# and holds it: each of 20 saves of the player's ends at once with the new
+# record, and a game saves its record on its ready screen as ever.
+foreign_lock() {
+    local mine=$E2E_DIR/mine shared=$E2E_DIR/shared
+    mkdir "$mine" "$shared"
+    chmod 1777 "$shared"
+    cp "$SOURCE_DIR/data/VORTEL.DAT" "$mine/VORTEL.DAT"
+    printf '%s' "$OLD_RECORD" > "$mine/VORTEL.TOP"
+    chown -R "$PLAYER:$PLAYER" "$mine"
+    # A first save makes the player's lock file.
+    as "$PLAYER" "$WRITER" "$mine" --game 1 0 || fail "the first save failed"
+    as "$OTHER" sh -c 'printf "" > "$1/.VORTEL.lock"' - "$shared"
+    local target held=()
+    for target in "$mine" "$mine"/* "$mine"/.[!.]* "$shared" "$shared/.VORTEL.lock"; do
+        as "$OTHER" flock -n "$target" sleep 600 2> /dev/null &
+        held+=($!)
+    done
+    local locked=0
+    for target in "$mine" "$mine/VORTEL.DAT" "$mine/VORTEL.TOP" "$shared" "$shared/.VORTEL.lock"; do
+        for _ in $(seq 50); do
+            flock -n "$target" true || break
+            sleep 0.1
+        done
+        flock -n "$target" true || locked=$((locked + 1))
+    done
+    [ "$locked" = 5 ] || fail "another user holds only $locked of the 5 locks"
+    local n began took worst=0 dir
+    for dir in "$mine" "$shared"; do
+        for n in $(seq 10); do
+            began=$(date +%s%N)
+            as "$PLAYER" "$WRITER" "$dir" --game $((100 + n)) 0 2> "$E2E_DIR/writer.err" ||
+                fail "a save under another user's locks failed: $(cat "$E2E_DIR/writer.err")"
+            took=$((($(date +%s%N) - began) / 1000000))
+            [ "$took" -gt "$worst" ] && worst=$took
+        done
+        grep -q ', 110 ' "$dir/VORTEL.TOP" || fail "the record in $dir is '$(cat -A "$dir/VORTEL.TOP")'"
+    done
+    [ "$worst" -le 1000 ] || fail "a save under another user's locks took $worst ms"
+    printf '%s' "$OLD_RECORD" > "$mine/VORTEL.TOP"
+    chown "$PLAYER:$PLAYER" "$mine/VORTEL.TOP"
+    PLAY=$mine start_as_player
+    e2e_wait_for "Do you want the sound on(Y/n)? _" 20
+    began=$SECONDS
+    e2e_keys n
+    e2e_wait_for "<< Press <ENTER> when ready >>" 30
+    grep -q ', 0 ' "$mine/VORTEL.TOP" || fail "the game's record was not saved: '$(cat -A "$mine/VORTEL.TOP")'"
+    e2e_keys Escape
+    e2e_wait_exit 10
+    [ "$E2E_STATUS" = 0 ] || fail "under another user's locks the game ended with $E2E_STATUS: $(e2e_stderr)"
+    kill "${held[@]}" 2> /dev/null || true
+    echo "ok: another user's locks on the directory and its files: 20 saves, the longest $worst ms; the game saved its record"
+}
+
 # Two games in one directory answer Y together with 10 and 15: both read no
 # record at their set-up, both save; the file keeps 15 every time.
 concurrent_savers() {
@@ -180,5 +304,9 @@ e2e_case link planted_link
 e2e_case held held_temporary
 e2e_case unreadable unreadable_record
 e2e_case concurrent concurrent_savers
+e2e_case hardlink hard_linked_link
+e2e_group_of_two
+e2e_case group group_writable
+e2e_case lock foreign_lock
 e2e_wait_cases
 echo "PASS"

@@ -747,8 +747,12 @@ std::unique_ptr<HostFileHold> HostFileHold::tryTake(const std::string& name) {
     if (directory < 0) {
         return nullptr;
     }
+    // ".VORTEL.lock" for VORTEL.TOP: apart from the record's own names, which
+    // its temporaries and the clean-up share.
+    const std::string base = baseNameOf(name);
+    const auto dot = base.rfind('.');
     std::string lockName(1, '.');
-    lockName += baseNameOf(name);
+    lockName += dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
     lockName += ".lock";
     // Never through a link, never waiting on a pipe or a lease that
     // someone else keeps on a file planted under this name.

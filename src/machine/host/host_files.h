@@ -66,8 +66,8 @@ std::string linkRefusal(uid_t player, uid_t linkOwner, const LinkDirectory& hold
 Platform::WriteResult createHostFile(const std::string& name, HostFileNotes* notes = nullptr);
 
 // Held while the record is re-read, compared and written, so that two of the
-// player's games in one directory take turns: a lock on .NAME.lock beside
-// `name`, a plain file of the player's that only the player can open (made
+// player's games in one directory take turns: a lock on .STEM.lock beside
+// `name` (.VORTEL.lock for VORTEL.TOP), a plain file of the player's that only the player can open (made
 // with mode 0600, never through a link). Another user can neither take it
 // nor plant one in its place that the game would wait for: a lock file that
 // is not such a file of the player's alone holds nothing, and the save goes

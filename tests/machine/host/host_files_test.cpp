@@ -676,7 +676,7 @@ TEST_F(HostFiles, NoLockButThePlayersOwnIsWaitedFor) {
     ASSERT_EQ(flock(directory, LOCK_EX | LOCK_NB), 0);
     auto held = HostFileHold::tryTake(path("VORTEL.TOP"));
     ASSERT_NE(held, nullptr);
-    EXPECT_EQ(fs::status(dir / ".VORTEL.TOP.lock").permissions(),
+    EXPECT_EQ(fs::status(dir / ".VORTEL.lock").permissions(),
               fs::perms::owner_read | fs::perms::owner_write);
     held.reset();
     close(directory);
@@ -688,22 +688,21 @@ TEST_F(HostFiles, NoLockButThePlayersOwnIsWaitedFor) {
     } planted[] = {
         {"readable by others",
          [&] {
-             fs::permissions(dir / ".VORTEL.TOP.lock",
-                             fs::perms::owner_read | fs::perms::others_read);
+             fs::permissions(dir / ".VORTEL.lock", fs::perms::owner_read | fs::perms::others_read);
          }},
-        {"a second name", [&] { fs::create_hard_link(dir / "other", dir / ".VORTEL.TOP.lock"); }},
-        {"a link", [&] { fs::create_symlink("other", dir / ".VORTEL.TOP.lock"); }},
-        {"a pipe", [&] { ASSERT_EQ(mkfifo(path(".VORTEL.TOP.lock").c_str(), 0600), 0); }},
+        {"a second name", [&] { fs::create_hard_link(dir / "other", dir / ".VORTEL.lock"); }},
+        {"a link", [&] { fs::create_symlink("other", dir / ".VORTEL.lock"); }},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(path(".VORTEL.lock").c_str(), 0600), 0); }},
     };
     for (const auto& p : planted) {
-        fs::remove(dir / ".VORTEL.TOP.lock");
-        put(".VORTEL.TOP.lock", "");
+        fs::remove(dir / ".VORTEL.lock");
+        put(".VORTEL.lock", "");
         if (std::string(p.what) != "readable by others") {
-            fs::remove(dir / ".VORTEL.TOP.lock");
+            fs::remove(dir / ".VORTEL.lock");
         }
         p.plant();
         // Locked by whoever could open it: the save goes on all the same.
-        int planted_fd = open(path(".VORTEL.TOP.lock").c_str(), O_RDONLY | O_NONBLOCK);
+        int planted_fd = open(path(".VORTEL.lock").c_str(), O_RDONLY | O_NONBLOCK);
         if (planted_fd >= 0) {
             flock(planted_fd, LOCK_EX | LOCK_NB);
         }
