@@ -113,7 +113,25 @@ if command -v setpriv > /dev/null; then
     RAN=$T/ranby/ran AS="setpriv --reuid=2001 --regid=2001 --clear-groups --" \
         launch "$T/locked" HOME="$T/home8" RAN="$T/ranby/ran"
     RAN=$T/ranby/ran played_elsewhere "the record cannot be kept here" "$T/home8"
+
+    # A directory of mode 2775 whose group has another member counts as
+    # shared; one whose group is the player's alone does not.
+    if command -v useradd > /dev/null || [ "${VORTEL_E2E_REQUIRE_TOOLS:-0}" = 1 ]; then
+        e2e_group_of_two
+        mkdir "$T/team" "$T/home9"
+        echo "my maze" > "$T/team/VORTEL.DAT"
+        chown -R "${E2E_MEMBERS[0]}:$E2E_GROUP" "$T/team" "$T/home9"
+        chmod 2775 "$T/team"
+        as_member="setpriv --reuid=${E2E_MEMBER_UIDS[0]} --regid=$E2E_GROUP --clear-groups --"
+        RAN=$T/ranby/ran AS=$as_member launch "$T/team" HOME="$T/home9" RAN="$T/ranby/ran"
+        RAN=$T/ranby/ran played_elsewhere "other members of its group can write in this directory" "$T/home9"
+        userdel "${E2E_MEMBERS[1]}"
+        RAN=$T/ranby/ran AS=$as_member launch "$T/team" HOME="$T/home9" RAN="$T/ranby/ran"
+        [ "$(RAN=$T/ranby/ran ran_in)" = "$T/team" ] && [ -z "$ERR" ] ||
+            fail "a group of the player's alone: ran in $(RAN=$T/ranby/ran ran_in), '$ERR'"
+    fi
 fi
+
 
 # Killed by a signal: the same for whoever started the command.
 launch "$T/own" HOME="$T/home" SIGNAL=TERM
@@ -146,6 +164,27 @@ launch "$T/empty" HOME="$T/home" XDG_DATA_HOME="$T/xdg"
 launch "$T/empty" HOME="$T/home2" XDG_DATA_HOME=relative
 [ "$(ran_in)" = "$T/home2/.local/share/vortel" ] || fail "a relative XDG_DATA_HOME was used"
 [ ! -e "$T/empty/relative" ] || fail "a relative XDG_DATA_HOME was made"
+
+# Another user's XDG_DATA_HOME, or its vortel folder, or one others can
+# write: the player's own directory under HOME instead, said in one line.
+mkdir -p "$T/xdg-theirs/vortel" "$T/xdg-open/vortel"
+echo "their maze" > "$T/xdg-theirs/vortel/VORTEL.DAT"
+chown -R 2002 "$T/xdg-theirs"
+chmod 777 "$T/xdg-open/vortel"
+for case in "$T/xdg-theirs:another user owns $T/xdg-theirs" \
+    "$T/xdg-open:others can write in $T/xdg-open/vortel"; do
+    launch "$T/empty" HOME="$T/home10" XDG_DATA_HOME="${case%%:*}"
+    [ "$(ran_in)" = "$T/home10/.local/share/vortel" ] || fail "${case%%:*}: ran in $(ran_in): $ERR"
+    [ "$ERR" = "vortel: XDG_DATA_HOME is not yours alone (${case#*:}), so the game plays in $T/home10/.local/share/vortel" ] ||
+        fail "${case%%:*}: standard error reads '$ERR'"
+done
+[ "$(cat "$T/xdg-theirs/vortel/VORTEL.DAT")" = "their maze" ] || fail "their maze was touched"
+# The player's own directory itself shared: nowhere to play, said.
+chmod 777 "$T/home10/.local/share/vortel"
+launch "$T/empty" HOME="$T/home10"
+[ "$STATUS_SEEN" = 1 ] && [ ! -e "$RAN" ] || fail "played in a shared own directory: status $STATUS_SEEN"
+[ "$ERR" = "vortel: others can write in $T/home10/.local/share/vortel, so there is no directory of yours alone to play in: $T/home10/.local/share/vortel" ] ||
+    fail "a shared own directory: standard error reads '$ERR'"
 
 # Paths of any shape, and a CDPATH that would make cd talk.
 odd=$T/$'-a b\n$(touch pwned)*\'"\\'
