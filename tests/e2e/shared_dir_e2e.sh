@@ -225,7 +225,13 @@ group_writable() {
     [ -L "$dir/VORTEL.TOP" ] || fail "the renamed link was replaced"
     grep -qF "VORTEL.TOP: Permission denied in the current directory (not written through a symbolic link in a directory that other members of its group can write)" \
         "$E2E_DIR/writer.err" || fail "group-writable: standard error reads '$(cat "$E2E_DIR/writer.err")'"
-    echo "ok: the player's link moved by another member of a group-writable directory refused, my.dat as it was"
+    # With the other member gone the group is the player's alone: the link
+    # is theirs to write through.
+    userdel "${E2E_MEMBERS[1]}"
+    as_member "$player" "$WRITER" "$dir" --game 10 0 2> "$E2E_DIR/writer.err" ||
+        fail "the player's own group: the save failed: $(cat "$E2E_DIR/writer.err")"
+    grep -q ', 10 ' "$home/mazes/my.dat" || fail "the player's own group: my.dat is not the record"
+    echo "ok: the player's link moved by another member of a group-writable directory refused, my.dat as it was; written through once the group is the player's alone"
 }
 
 # Another user holds a lock on the player's directory and on every file in
@@ -242,10 +248,14 @@ foreign_lock() {
     # A first save makes the player's lock file.
     as "$PLAYER" "$WRITER" "$mine" --game 1 0 || fail "the first save failed"
     as "$OTHER" sh -c 'printf "" > "$1/.VORTEL.lock"' - "$shared"
-    local target held=()
+    local target
+    HELD=()
+    # Each lock held by one process of its own, ended with the case however it ends.
+    trap 'kill "${HELD[@]}" 2> /dev/null; e2e_tmux kill-server 2> /dev/null || true' EXIT
     for target in "$mine" "$mine"/* "$mine"/.[!.]* "$shared" "$shared/.VORTEL.lock"; do
-        as "$OTHER" flock -n "$target" sleep 600 2> /dev/null &
-        held+=($!)
+        setpriv --reuid="$OTHER" --regid="$OTHER" --clear-groups -- \
+            sh -c 'exec 9< "$1" && flock -n 9 && exec sleep 600' - "$target" 2> /dev/null &
+        HELD+=($!)
     done
     local locked=0
     for target in "$mine" "$mine/VORTEL.DAT" "$mine/VORTEL.TOP" "$shared" "$shared/.VORTEL.lock"; do
@@ -253,7 +263,7 @@ foreign_lock() {
             flock -n "$target" true || break
             sleep 0.1
         done
-        flock -n "$target" true || locked=$((locked + 1))
+        flock -n "$target" true && echo "not held: $target" || locked=$((locked + 1))
     done
     [ "$locked" = 5 ] || fail "another user holds only $locked of the 5 locks"
     local n began took worst=0 dir
@@ -279,7 +289,6 @@ foreign_lock() {
     e2e_keys Escape
     e2e_wait_exit 10
     [ "$E2E_STATUS" = 0 ] || fail "under another user's locks the game ended with $E2E_STATUS: $(e2e_stderr)"
-    kill "${held[@]}" 2> /dev/null || true
     echo "ok: another user's locks on the directory and its files: 20 saves, the longest $worst ms; the game saved its record"
 }
 
