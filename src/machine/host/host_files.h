@@ -67,11 +67,11 @@ Platform::WriteResult createHostFile(const std::string& name, HostFileNotes* not
 
 // Held while the record is re-read, compared and written, so that two of the
 // player's games in one directory take turns: a lock on .STEM.lock beside
-// `name` (.VORTEL.lock for VORTEL.TOP), a plain file of the player's that only the player can open (made
-// with mode 0600, never through a link). Another user can neither take it
-// nor plant one in its place that the game would wait for: a lock file that
-// is not such a file of the player's alone holds nothing, and the save goes
-// on as in a directory without one.
+// `name` (.VORTEL.lock for VORTEL.TOP), a plain file of the player's that
+// only the player can open (made with mode 0600, never through a link).
+// Another user can neither take it nor plant one in its place that the
+// game would wait for: a lock file that is not such a file of the player's
+// alone holds nothing, and the save goes on as in a directory without one.
 class HostFileHold : public FileHold {
   public:
     ~HostFileHold() override;
