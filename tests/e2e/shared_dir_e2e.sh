@@ -48,6 +48,19 @@ SCRIPT
     VORTEL=$real
 }
 
+# The player's game in DIRECTORY, whose first ready screen saves: the save
+# is refused with the error report, and the game ends with status 255.
+refused_save_in() {
+    PLAY=$1 start_as_player
+    e2e_wait_for "Do you want the sound on(Y/n)? _" 20
+    e2e_keys n
+    e2e_wait_for "Permission denied in line 0 of module VORTEL" 20
+    sleep 1
+    e2e_keys Enter
+    e2e_wait_exit 10
+    [ "$E2E_STATUS" = 255 ] || fail "$2: exit status $E2E_STATUS, not 255"
+}
+
 # In a sticky directory all can write, another user plants the maze and
 # VORTEL.TOP as a link to the player's notes (which happen to read as a
 # record below 0, so the first ready screen saves). The save is refused with
@@ -64,14 +77,7 @@ planted_link() {
     cp "$SOURCE_DIR/data/VORTEL.DAT" "$shared/VORTEL.DAT"
     chown "$OTHER:$OTHER" "$shared/VORTEL.DAT"
     as "$OTHER" ln -s "$home/notes.txt" "$shared/VORTEL.TOP"
-    PLAY=$shared start_as_player
-    e2e_wait_for "Do you want the sound on(Y/n)? _" 20
-    e2e_keys n
-    e2e_wait_for "Permission denied in line 0 of module VORTEL" 20
-    sleep 1
-    e2e_keys Enter
-    e2e_wait_exit 10
-    [ "$E2E_STATUS" = 255 ] || fail "planted link: exit status $E2E_STATUS, not 255"
+    refused_save_in "$shared" "planted link"
     [ "$(cat "$home/notes.txt")" = "$(printf 'milk,eggs,-5 \r\n')" ] ||
         fail "the player's notes became '$(cat -A "$home/notes.txt")'"
     [ -e "$home/.notes.txt.abc123" ] || fail "the player's own .notes.txt.abc123 was deleted"
@@ -179,14 +185,7 @@ hard_linked_link_unprotected() {
     as "$OTHER" ln -P "$home/bashrc_link" "$shared/VORTEL.TOP" ||
         fail "another user could not hard-link the player's link"
     [ "$(stat -c %u "$shared/VORTEL.TOP")" = "$PLAYER" ] || fail "the hard link is not the player's link"
-    PLAY=$shared start_as_player
-    e2e_wait_for "Do you want the sound on(Y/n)? _" 20
-    e2e_keys n
-    e2e_wait_for "Permission denied in line 0 of module VORTEL" 20
-    sleep 1
-    e2e_keys Enter
-    e2e_wait_exit 10
-    [ "$E2E_STATUS" = 255 ] || fail "hard-linked link: exit status $E2E_STATUS, not 255"
+    refused_save_in "$shared" "hard-linked link"
     [ "$(cat "$home/dot/bashrc")" = "$(printf 'milk,eggs,-5 \r\n')" ] ||
         fail "the player's file became '$(cat -A "$home/dot/bashrc")'"
     [ -L "$shared/VORTEL.TOP" ] && [ -L "$home/bashrc_link" ] || fail "a link was replaced"
