@@ -33,7 +33,7 @@ std::string buttonKey(PadButton button) {
 }
 
 // The keypad's key for a heading, by its steps across (-1 left) and down
-// (-1 up); 0 for none.
+// (-1 up).
 ScanCode headingKey(int across, int down) {
     constexpr ScanCode KEYPAD[3][3] = {
         {ScanCode::Home, ScanCode::Up, ScanCode::PageUp},
@@ -67,7 +67,7 @@ constexpr std::optional<PadButton> STANDARD_BUTTONS[] = {
 
 }  // namespace
 
-std::vector<std::string> PadKeys::next(const PadState& state) {
+std::vector<std::string> PadKeys::next(const PadState& state, double seconds) {
     std::vector<std::string> keys;
     const std::uint32_t pressed = state.held & ~held_;
     held_ = state.held;
@@ -89,11 +89,25 @@ std::vector<std::string> PadKeys::next(const PadState& state) {
         across = stickX_;
         down = stickY_;
     }
-    const auto heading = static_cast<char>(headingKey(across, down));
-    if (heading != 0 && heading != heading_) {
-        keys.push_back(std::string{'\0', heading});
+    // A side of the diagonal sent last: one of its steps kept, the other gone.
+    const bool side = across_ != 0 && down_ != 0 &&
+                      ((across == across_ && down == 0) || (down == down_ && across == 0));
+    if (across == 0 && down == 0) {
+        across_ = 0;
+        down_ = 0;
+        sideSince_ = -1;
+    } else if (across == across_ && down == down_) {
+        sideSince_ = -1;
+    } else if (side && (sideSince_ < 0 || seconds - sideSince_ < SIDE_OF_DIAGONAL_SECONDS)) {
+        if (sideSince_ < 0) {
+            sideSince_ = seconds;
+        }
+    } else {
+        across_ = across;
+        down_ = down;
+        sideSince_ = -1;
+        keys.push_back(extendedKey(headingKey(across, down)));
     }
-    heading_ = heading;
     return keys;
 }
 

@@ -52,16 +52,26 @@ struct PadState {
 inline constexpr double STICK_DEAD_ZONE = 0.5;
 inline constexpr double STICK_RELEASE = 0.4;
 
+// A heading let go from its diagonal through one of its sides (as a thumb
+// leaves the d-pad) turns the face only once that side has been held this
+// long; a side rolled to on purpose is held longer than that.
+inline constexpr double SIDE_OF_DIAGONAL_SECONDS = 0.08;
+
 // The keys of one pad, from one state to the next.
 class PadKeys {
   public:
-    // The keys the change to `state` types, in the order of the buttons
-    // above and the heading last: each button that went down gives its key
-    // once (nothing while held, nothing on release), and the d-pad or,
-    // with the d-pad free, the stick gives a heading key when the heading
-    // starts or changes. The face keeps moving on its own, so a held
-    // heading repeats nothing.
-    std::vector<std::string> next(const PadState& state);
+    // The keys the change to `state`, seen at `seconds` (any steady clock),
+    // types, in the order of the buttons above and the heading last: each
+    // button that went down gives its key once (nothing while held, nothing
+    // on release), and the d-pad or, with the d-pad free, the stick gives a
+    // heading key when the heading starts or changes. The face keeps moving
+    // on its own, so a held heading repeats nothing. A side of the diagonal
+    // before it waits for SIDE_OF_DIAGONAL_SECONDS: the same state seen
+    // again later sends it.
+    std::vector<std::string> next(const PadState& state, double seconds);
+    // Whether a heading waits to be sent: the pad's state is to be seen
+    // again (next) soon even when nothing changes.
+    bool waiting() const { return sideSince_ >= 0; }
     // The pad is gone: its next state starts from nothing held.
     void reset() { *this = PadKeys{}; }
 
@@ -70,8 +80,11 @@ class PadKeys {
     // The stick's axes as counted (-1, 0 or 1), with the release margin.
     int stickX_ = 0;
     int stickY_ = 0;
-    // The heading last sent and still held, 0 for none.
-    char heading_ = 0;
+    // The heading last sent and still held (steps across and down; 0, 0 for
+    // none), and since when a side of it has been held instead (-1: not).
+    int across_ = 0;
+    int down_ = 0;
+    double sideSince_ = -1;
 };
 
 // The button of the W3C "standard" gamepad's button `index`, or none for

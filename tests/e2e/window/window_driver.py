@@ -57,7 +57,7 @@ class Screen:
 class Window:
     """One run of vortel-window in `play`, on the display in $DISPLAY."""
 
-    def __init__(self, program, screen_tool, play, env=None):
+    def __init__(self, program, screen_tool, play, env=None, args=(), stdin=subprocess.DEVNULL):
         self.screen_tool = screen_tool
         self.play = play
         self.stderr_path = os.path.join(play, "stderr")
@@ -66,8 +66,8 @@ class Window:
         environment.update(env or {})
         self.started = time.monotonic()
         with open(self.stderr_path, "wb") as stderr:
-            self.process = subprocess.Popen([program], cwd=play, env=environment,
-                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            self.process = subprocess.Popen([program, *args], cwd=play, env=environment,
+                                            stdin=stdin, stdout=subprocess.DEVNULL,
                                             stderr=stderr)
         self.id = None
 

@@ -82,7 +82,7 @@ TEST(PadKeysTest, EachButtonAndHeadingFromRest) {
     };
     for (const PressCase& c : cases) {
         PadKeys pad;
-        EXPECT_EQ(pad.next(c.state), c.keys) << c.name;
+        EXPECT_EQ(pad.next(c.state, 0), c.keys) << c.name;
     }
 }
 
@@ -90,9 +90,9 @@ TEST(PadKeysTest, DPadOverrulesTheStick) {
     PadKeys pad;
     PadState state = holding({PadButton::Left});
     state.stickX = 1;
-    EXPECT_EQ(pad.next(state), Keys{scan(ScanCode::Left)});
+    EXPECT_EQ(pad.next(state, 0), Keys{scan(ScanCode::Left)});
     // The d-pad let go: the stick's heading starts.
-    EXPECT_EQ(pad.next(stick(1, 0)), Keys{scan(ScanCode::Right)});
+    EXPECT_EQ(pad.next(stick(1, 0), 1), Keys{scan(ScanCode::Right)});
 }
 
 struct StepCase {
@@ -100,6 +100,8 @@ struct StepCase {
     std::vector<PadState> states;
     // The keys of the last state, the others before it having been seen.
     Keys last;
+    // When each state is seen; a second apart unless told.
+    std::vector<double> times = {};
 };
 
 // A key comes when a button goes down or a heading starts or changes, never
@@ -121,8 +123,8 @@ TEST(PadKeysTest, KeysComeFromChangesOnly) {
         {"heading rolled to its diagonal",
          {holding({B::Up}), holding({B::Up, B::Right})},
          {scan(ScanCode::PageUp)}},
-        {"diagonal rolled back",
-         {holding({B::Up, B::Right}), holding({B::Up})},
+        {"diagonal rolled back, held on",
+         {holding({B::Up, B::Right}), holding({B::Up}), holding({B::Up})},
          {scan(ScanCode::Up)}},
         {"stick moved within a heading", {stick(0.6, 0), stick(1, 0.3)}, {}},
         {"stick from d-pad to the same heading", {holding({B::Up}), stick(0, -1)}, {}},
@@ -135,22 +137,35 @@ TEST(PadKeysTest, KeysComeFromChangesOnly) {
         {"axis crossing to the other side",
          {stick(0.6, 0), stick(-0.45, 0), stick(-0.6, 0)},
          {scan(ScanCode::Left)}},
-        {"diagonal eased to one axis", {stick(0.7, 0.7), stick(0.7, 0.3)}, {scan(ScanCode::Right)}},
+        {"diagonal eased to one axis, held on",
+         {stick(0.7, 0.7), stick(0.7, 0.3), stick(0.7, 0.3)},
+         {scan(ScanCode::Right)}},
     };
     for (const StepCase& c : cases) {
         PadKeys pad;
+        auto at = [&c](std::size_t i) { return c.times.empty() ? 1.0 * i : c.times[i]; };
         for (std::size_t i = 0; i + 1 < c.states.size(); ++i) {
-            pad.next(c.states[i]);
+            pad.next(c.states[i], at(i));
         }
-        EXPECT_EQ(pad.next(c.states.back()), c.last) << c.name;
+        EXPECT_EQ(pad.next(c.states.back(), at(c.states.size() - 1)), c.last) << c.name;
     }
+}
+
+TEST(PadKeysTest, ASideOfTheDiagonalWaitsToBeSeenAgain) {
+    PadKeys pad;
+    pad.next(holding({PadButton::Down, PadButton::Left}), 0);
+    EXPECT_FALSE(pad.waiting());
+    EXPECT_EQ(pad.next(holding({PadButton::Left}), 0.01), Keys{});
+    EXPECT_TRUE(pad.waiting());
+    EXPECT_EQ(pad.next(holding({PadButton::Left}), 0.5), Keys{scan(ScanCode::Left)});
+    EXPECT_FALSE(pad.waiting());
 }
 
 TEST(PadKeysTest, ResetForgetsWhatWasHeld) {
     PadKeys pad;
-    pad.next(holding({PadButton::Start, PadButton::Up}));
+    pad.next(holding({PadButton::Start, PadButton::Up}), 0);
     pad.reset();
-    EXPECT_EQ(pad.next(holding({PadButton::Start, PadButton::Up})),
+    EXPECT_EQ(pad.next(holding({PadButton::Start, PadButton::Up}), 1),
               (Keys{"\r", scan(ScanCode::Up)}));
 }
 

@@ -1,5 +1,6 @@
 // The console in a window of its own, drawn as the PC's text mode drew it
-// (its font, palette, blink and cursor), and the keys of the real keyboard.
+// (its font, palette, blink and cursor), and the keys of the real keyboard
+// and of the game controllers.
 // The host's other services (files, clock, signals, audio) are shared with
 // the terminal's front end.
 #pragma once
@@ -12,6 +13,7 @@
 #include "machine/host/sdl_subsystem.h"
 #include "machine/host/window/text_mode_picture.h"
 #include "machine/host/window/text_mode_screen.h"
+#include "machine/host/window/window_gamepads.h"
 #include "machine/host/window/window_keys.h"
 
 // Xlib's display, without its header here.
@@ -69,6 +71,7 @@ class WindowFrontEnd : public FrontEnd {
     double start_;                       // on the host's monotonic clock
 
     WindowKeys translator_;
+    WindowGamepads gamepads_;
     KeyBuffer typed_;
     bool closed_ = false;
     // Full screen made by the window itself, where no window manager does

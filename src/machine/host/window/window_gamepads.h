@@ -1,0 +1,59 @@
+// The window's game controllers through SDL's GameController API: every
+// controller plugged in before or during the game, each steering with the
+// same keys (gamepad_keys.h). SDL's own database of controllers names their
+// buttons, with SDL_GAMECONTROLLERCONFIG and SDL_GAMECONTROLLERCONFIG_FILE
+// for the ones it does not know, as SDL documents.
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "machine/host/gamepad_keys.h"
+#include "machine/host/sdl_subsystem.h"
+
+namespace vortel {
+
+class WindowGamepads {
+  public:
+    // Starts SDL's controllers; without them (SDL could not start them)
+    // the window plays from the keyboard alone.
+    WindowGamepads();
+    ~WindowGamepads();
+    WindowGamepads(const WindowGamepads&) = delete;
+    WindowGamepads& operator=(const WindowGamepads&) = delete;
+
+    // Whether `event` was a controller's (plugged, unplugged, a button, an
+    // axis); the keys it typed, seen at `seconds`, are added to `keys`.
+    bool handle(const SDL_Event& event, double seconds, std::vector<std::string>& keys);
+    // The keys of headings that were waiting to be held on (PadKeys::next),
+    // at `seconds`.
+    void look(double seconds, std::vector<std::string>& keys);
+
+    // Whether any controller is plugged in: SDL reads them only when it is
+    // asked, so a wait must look again now and then (and call look()).
+    bool any() const { return !pads_.empty(); }
+
+  private:
+    struct Pad {
+        SDL_GameController* controller;
+        PadState state;
+        PadKeys keys;
+    };
+
+    std::unique_ptr<SdlSubsystem> controllers_;
+    // By SDL's instance id.
+    std::map<SDL_JoystickID, Pad> pads_;
+};
+
+// The pad's button for SDL's, by place (South is the bottom face button,
+// whatever its label); none for those that type nothing.
+std::optional<PadButton> padButtonOfSdl(Uint8 button);
+
+// The part of its travel an SDL axis reading is, from -1 to 1.
+double padAxisOfSdl(Sint16 value);
+
+}  // namespace vortel
