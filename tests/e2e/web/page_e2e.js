@@ -304,13 +304,13 @@ async function ownMaze(browser, url) {
 // quickly; it names no other origin.
 function theFolder() {
   const files = fs.readdirSync(SITE).sort();
-  check(JSON.stringify(files) === JSON.stringify(["index.html", "vortel-page.js", "vortel.js",
-                                                  "vortel.wasm"]),
+  check(JSON.stringify(files) === JSON.stringify(["gamepad.js", "index.html", "vortel-page.js",
+                                                  "vortel.js", "vortel.wasm"]),
         `the page's folder holds ${files.join(", ")}`);
   const weight = pageWeight(SITE);
   check(weight.gzipped < LARGEST_PAGE_GZIPPED,
         `the page weighs ${weight.gzipped} bytes gzipped, more than ${LARGEST_PAGE_GZIPPED}`);
-  for (const file of ["index.html", "vortel-page.js"]) {
+  for (const file of ["index.html", "vortel-page.js", "gamepad.js"]) {
     const text = fs.readFileSync(path.join(SITE, file), "latin1");
     check(!/(src|href)=["']?(https?:)?\/\//.test(text), `${file} loads from another origin`);
   }
