@@ -85,8 +85,9 @@ async function tapButton(page, key) {
 }
 
 // Steers the player with an arrow key (or its touch button) toward an open
-// neighbour and checks that it went that way; returns the key used.
-async function steer(page, avoid = null, touch = false) {
+// neighbour and checks that it went that way; returns the key used. `press`,
+// when given, makes the step's move instead (a game controller's d-pad).
+async function steer(page, avoid = null, touch = false, press = null) {
   const shown = await screen(page);
   const at = playerAt(shown);
   check(at, "no player on the board");
@@ -94,7 +95,9 @@ async function steer(page, avoid = null, touch = false) {
                                  OPEN.includes(shown.bytes[(at[0] - 1 + s.row) * 80 + at[1] - 1 +
                                                            s.column]));
   check(step, `the player at ${at} has no open neighbour`);
-  if (touch) {
+  if (press) {
+    await press(step);
+  } else if (touch) {
     await tapButton(page, step.button);
   } else {
     await d.pressKeys(page, step.key);
@@ -418,7 +421,14 @@ async function main() {
   console.log("page checks passed");
 }
 
-main().catch((error) => {
-  console.error(error instanceof d.Failure ? `FAILED: ${error.message}` : error);
-  process.exit(1);
-});
+// The game controllers' checks (page_gamepad_e2e.js) read the screen and
+// steer as these do.
+module.exports = { screen, waitForText, playerAt, steer, titleScreen, noProblems, SOUND_PROMPT,
+                   ENTER_PROMPT, PLAY_AGAIN };
+
+if (require.main === module) {
+  main().catch((error) => {
+    console.error(error instanceof d.Failure ? `FAILED: ${error.message}` : error);
+    process.exit(1);
+  });
+}

@@ -19,6 +19,10 @@
   const connected = new Set();
   let timer = null;
   let looks = 0;
+  // After a press started the program again: nothing goes to the new run
+  // until every button is let go, or the same press would answer its first
+  // question.
+  let untilReleased = false;
 
   window.vortelGamepadStats = () => ({ connected: connected.size, looks, polling: timer !== null });
 
@@ -39,8 +43,11 @@
     looks += 1;
     const module = page.module();
     const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    if (untilReleased) {
+      untilReleased = [...pads].some((pad) => pad && pad.connected && buttonsOf(pad) !== 0);
+    }
     for (const pad of pads) {
-      if (!pad || !pad.connected || !module) {
+      if (!pad || !pad.connected || !module || untilReleased) {
         continue;
       }
       const axes = pad.axes || [];
@@ -54,6 +61,7 @@
           // The program has ended: Start or A starts it again, as Enter on
           // the page's button does.
           if (key === ENTER || key === YES) {
+            untilReleased = true;
             page.startAgain();
           }
           break;
