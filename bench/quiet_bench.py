@@ -12,8 +12,15 @@ Start-up: the time from the exec of the program on an 80x25 pseudo-terminal
 to the first byte of the title's logo (the first block glyph) on it, the
 median of several runs, for each way the sound device can turn out.
 
+The window: with --window VORTEL_WINDOW, the same stretch of play of the
+window's program on an Xvfb display of its own (typed to with xdotool), with
+no controller; with --pad-program WINDOW_PAD (the window checks' program,
+build/tests/e2e/window/window_pad) also with one game controller of SDL's
+making plugged in and idle.
+
 Usage: bench/quiet_bench.py [VORTEL_BINARY] [--seconds N] [--runs N]
-Needs python3 and tmux only.
+       bench/quiet_bench.py --window VORTEL_WINDOW [--pad-program WINDOW_PAD] [--seconds N]
+Needs python3 and tmux only; the window, Xvfb and xdotool.
 """
 
 import argparse
@@ -115,6 +122,74 @@ def play(binary, answer, environment, seconds):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def start_xvfb():
+    """An Xvfb server of its own; returns (process, display name)."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24",
+                               "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as f:
+        number = f.readline().strip()
+    if not number:
+        server.kill()
+        raise SystemExit("quiet_bench: Xvfb did not start")
+    return server, ":" + number
+
+
+def window_play(command, seconds):
+    """Wake-ups per second and CPU percent of a stretch of the window's play:
+    the sound question answered N, a game started, no key after that."""
+    work = tempfile.mkdtemp(prefix="vortel-quiet-window-")
+    server, display = start_xvfb()
+    env = dict(os.environ, DISPLAY=display)
+    game = None
+    try:
+        shutil.copy(os.path.join(ROOT, "data", "VORTEL.DAT"), work)
+        game = subprocess.Popen(command, cwd=work, env=env, stdin=subprocess.PIPE,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 30
+        window = ""
+        while not window and time.monotonic() < deadline:
+            window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^VORTEL$"],
+                                    env=env, capture_output=True, text=True).stdout.split()
+            window = window[0] if window else ""
+            time.sleep(0.05)
+        if not window:
+            raise SystemExit("quiet_bench: the window never showed")
+        time.sleep(1.5)  # the title drawn, the question asked
+        for key in ("n", "Return"):
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True)
+            subprocess.run(["xdotool", "key", key], env=env, check=True)
+            time.sleep(1.0)
+        switches0, run0 = task_totals(game.pid)
+        wall0 = time.monotonic()
+        time.sleep(seconds)
+        switches1, run1 = task_totals(game.pid)
+        wall = time.monotonic() - wall0
+        return (switches1 - switches0) / wall, 100 * (run1 - run0) / 1e9 / wall
+    finally:
+        if game is not None:
+            game.kill()
+            game.wait()
+        server.kill()
+        server.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def window_bench(args):
+    for tool in ("Xvfb", "xdotool"):
+        if shutil.which(tool) is None:
+            raise SystemExit(f"quiet_bench: the window's figures need {tool}")
+    runs = [("no controller", [os.path.abspath(args.window)])]
+    if args.pad_program:
+        runs.append(("one controller plugged in and idle", [os.path.abspath(args.pad_program), "1"]))
+    for label, command in runs:
+        rate, cpu = window_play(command, args.seconds)
+        print(f"window in play, {label}: {rate:.1f} wake-ups/s, {cpu:.3f} % CPU")
+    return 0
+
+
 def first_screen(binary, environment):
     """Seconds from the exec to the first logo glyph on the terminal."""
     work = tempfile.mkdtemp(prefix="vortel-start-")
@@ -164,7 +239,11 @@ def main():
     parser.add_argument("binary", nargs="?", default=os.path.join(ROOT, "build", "vortel"))
     parser.add_argument("--seconds", type=float, default=10.0, help="seconds of play measured")
     parser.add_argument("--runs", type=int, default=5, help="start-ups per device")
+    parser.add_argument("--window", help="the window's program: its figures in play instead")
+    parser.add_argument("--pad-program", help="window_pad, for the figures with a controller")
     args = parser.parse_args()
+    if args.window:
+        return window_bench(args)
     binary = os.path.abspath(args.binary)
     if shutil.which("tmux") is None:
         raise SystemExit("quiet_bench: needs tmux")

@@ -130,8 +130,16 @@ bool SignalWatch::takeContinued() {
 }
 
 bool SignalWatch::waitForInput(int fd, double seconds) {
+    pollfd terminal{fd, POLLIN, 0};
+    return waitForInput(std::span<pollfd>(&terminal, 1), seconds);
+}
+
+bool SignalWatch::waitForInput(std::span<pollfd> files, double seconds) {
     if (!(seconds > 0)) {
         seconds = 0;
+    }
+    for (pollfd& file : files) {
+        file.revents = 0;
     }
     // Held off between the look at the flag and the sleep, let in during it.
     sigset_t watched = watchedSet();
@@ -146,9 +154,8 @@ bool SignalWatch::waitForInput(int fd, double seconds) {
             timeout.tv_sec += 1;
             timeout.tv_nsec -= 1000000000L;
         }
-        pollfd terminal{fd, POLLIN, 0};
-        if (ppoll(&terminal, 1, &timeout, &during) > 0 &&
-            (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        if (ppoll(files.data(), files.size(), &timeout, &during) > 0 && !files.empty() &&
+            (files[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             alive = false;
         }
     }

@@ -20,9 +20,9 @@ namespace {
 // Without a display connection to sleep on, a wait is cut into slices this
 // long so that an ending signal is seen soon.
 constexpr double FALLBACK_SLICE_SECONDS = 0.05;
-// With a controller plugged in, a wait looks at it this often: SDL reads
-// controllers only when asked, and nothing wakes the wait when a button
-// goes down. Sixty looks a second feel immediate.
+// A controller whose input cannot wake a wait (it has no device file to
+// watch) is looked at this often: SDL reads controllers only when asked.
+// Sixty looks a second feel immediate.
 constexpr double PAD_LOOK_SECONDS = 1.0 / 60;
 
 // The game's X window, and whether a request on it failed because it is no
@@ -355,17 +355,27 @@ void WindowFrontEnd::placePicture() {
 }
 
 void WindowFrontEnd::waitForDisplay(double seconds) {
-    if (gamepads_.any()) {
-        seconds = std::min(seconds, PAD_LOOK_SECONDS);
-    }
     if (displayFd_ >= 0) {
-        if (!SignalWatch::waitForInput(displayFd_, seconds)) {
+        if (gamepads_.needsLooks()) {
+            seconds = std::min(seconds, PAD_LOOK_SECONDS);
+        }
+        waits_.assign(1, pollfd{displayFd_, POLLIN, 0});
+        if (const double now = secondsSinceStart(); now >= padsQuietUntil_) {
+            gamepads_.addWaits(waits_);
+        } else {
+            seconds = std::min(seconds, padsQuietUntil_ - now);
+        }
+        if (!SignalWatch::waitForInput(waits_, seconds)) {
             // The display has gone: end as a hang-up does.
             throw HostSignal{SIGHUP};
         }
+        if (gamepads_.takeWaits(waits_)) {
+            padsQuietUntil_ = secondsSinceStart() + PAD_LOOK_SECONDS;
+        }
         return;
     }
-    const double slice = std::min(seconds, FALLBACK_SLICE_SECONDS);
+    const double slice =
+        std::min({seconds, FALLBACK_SLICE_SECONDS, gamepads_.any() ? PAD_LOOK_SECONDS : seconds});
     const int milliseconds = static_cast<int>(std::ceil(slice * 1000));
     if (SDL_NumJoysticks() > 0) {
         // SDL's own wait would look at the joysticks every millisecond.

@@ -72,6 +72,11 @@ class WindowFrontEnd : public FrontEnd {
 
     WindowKeys translator_;
     WindowGamepads gamepads_;
+    // Till when the controllers' device files are left unwatched after one
+    // woke a wait: a pad that reports all the time (its motion sensors)
+    // wakes the window no more often than looking at it would.
+    double padsQuietUntil_ = 0;
+    std::vector<pollfd> waits_;
     KeyBuffer typed_;
     bool closed_ = false;
     // Full screen made by the window itself, where no window manager does

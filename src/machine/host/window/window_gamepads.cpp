@@ -1,6 +1,11 @@
 #include "machine/host/window/window_gamepads.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace vortel {
 
@@ -17,9 +22,32 @@ WindowGamepads::WindowGamepads()
     // The controllers already plugged in come as SDL_CONTROLLERDEVICEADDED.
 }
 
+namespace {
+
+// The device file SDL reads the controller from, opened a second time for
+// reading only; -1 when it has none (a virtual controller) or it cannot be
+// opened.
+int openDevice(SDL_GameController* controller) {
+    const char* path = SDL_GameControllerPath(controller);
+    if (path == nullptr || std::strncmp(path, "/dev/", 5) != 0) {
+        return -1;
+    }
+    return ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+}  // namespace
+
+void WindowGamepads::close(Pad& pad) {
+    if (pad.device >= 0) {
+        ::close(pad.device);
+        pad.device = -1;
+    }
+    SDL_GameControllerClose(pad.controller);
+}
+
 WindowGamepads::~WindowGamepads() {
     for (auto& [id, pad] : pads_) {
-        SDL_GameControllerClose(pad.controller);
+        close(pad);
     }
     // controllers_ stops SDL's controllers after these.
 }
@@ -36,16 +64,18 @@ bool WindowGamepads::handle(const SDL_Event& event, double seconds,
             if (controller != nullptr) {
                 const SDL_JoystickID id =
                     SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
-                if (!pads_.try_emplace(id, Pad{controller, {}, {}}).second) {
+                if (!pads_.try_emplace(id, Pad{controller, {}, {}, -1}).second) {
                     // Announced twice (plugged in while SDL started): opened once.
                     SDL_GameControllerClose(controller);
+                } else {
+                    pads_[id].device = openDevice(controller);
                 }
             }
             return true;
         }
         case SDL_CONTROLLERDEVICEREMOVED:
             if (auto found = pads_.find(event.cdevice.which); found != pads_.end()) {
-                SDL_GameControllerClose(found->second.controller);
+                close(found->second);
                 pads_.erase(found);
             }
             return true;
@@ -81,6 +111,43 @@ bool WindowGamepads::handle(const SDL_Event& event, double seconds,
         }
     }
     return true;
+}
+
+bool WindowGamepads::needsLooks() const {
+    return std::any_of(pads_.begin(), pads_.end(),
+                       [](const auto& entry) { return entry.second.device < 0; });
+}
+
+void WindowGamepads::addWaits(std::vector<pollfd>& files) const {
+    for (const auto& [id, pad] : pads_) {
+        if (pad.device >= 0) {
+            files.push_back({pad.device, POLLIN, 0});
+        }
+    }
+}
+
+bool WindowGamepads::takeWaits(const std::vector<pollfd>& files) {
+    bool woke = false;
+    for (const pollfd& file : files) {
+        if (file.revents == 0) {
+            continue;
+        }
+        for (auto& [id, pad] : pads_) {
+            if (pad.device != file.fd) {
+                continue;
+            }
+            woke = true;
+            if ((file.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+                ::close(pad.device);
+                pad.device = -1;
+                break;
+            }
+            std::array<char, 4096> events;
+            while (::read(pad.device, events.data(), events.size()) > 0) {
+            }
+        }
+    }
+    return woke;
 }
 
 void WindowGamepads::look(double seconds, std::vector<std::string>& keys) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <map>
 #include <memory>
@@ -33,16 +34,32 @@ class WindowGamepads {
     // at `seconds`.
     void look(double seconds, std::vector<std::string>& keys);
 
-    // Whether any controller is plugged in: SDL reads them only when it is
-    // asked, so a wait must look again now and then (and call look()).
+    // Whether any controller is plugged in.
     bool any() const { return !pads_.empty(); }
+    // Whether a controller is plugged in that only looking finds out about:
+    // SDL reads controllers only when asked, and this one has no device
+    // file of its own for the wait to watch (SDL's virtual ones, a device
+    // the window could not open), so a wait looks again now and then (and
+    // calls look()).
+    bool needsLooks() const;
+
+    // The controllers' device files, for a wait to wake on their input: the
+    // window opens each one SDL reads a second time, so that their events
+    // wake it while SDL's own copies wait for SDL.
+    void addWaits(std::vector<pollfd>& files) const;
+    // After such a wait: whether a controller's file woke it (what woke it
+    // is read and set aside; SDL reads its own copy). A file that failed
+    // (the device unplugged) is closed: SDL tells of the unplugging next.
+    bool takeWaits(const std::vector<pollfd>& files);
 
   private:
     struct Pad {
         SDL_GameController* controller;
         PadState state;
         PadKeys keys;
+        int device = -1;  // the device file, -1 for none
     };
+    static void close(Pad& pad);
 
     std::unique_ptr<SdlSubsystem> controllers_;
     // By SDL's instance id.
