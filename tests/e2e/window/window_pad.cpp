@@ -2,20 +2,30 @@
 // for the window's controller checks: the same game and window, with the
 // controllers plugged in, pressed and unplugged by lines on standard input.
 //
-//   window_pad [PADS]      PADS controllers plugged in before the window opens
-//   window_pad --guid      the GUID of the plain joystick that "plug-plain" plugs in
+//   window_pad [--devices] [PADS]  PADS controllers plugged in before the window opens
+//   window_pad --guid              the GUID of the plain joystick "plug-plain" plugs in
 //
 // Lines: "plug" (the next number, from 1), "unplug N", "press N BUTTON",
 // "release N BUTTON", "axis N AXIS VALUE" (SDL's names: a, b, back, start,
 // dpup...; leftx, lefty; VALUE from -32768 to 32767). "plug-plain" plugs in
 // a plain joystick, no controller SDL knows: SDL_GAMECONTROLLERCONFIG can
 // make it one.
+//
+// SDL's virtual controllers have no device file, so the window looks at
+// them sixty times a second. With --devices each has a stand-in instead, a
+// FIFO that SDL_GameControllerPath (defined here, over SDL's) names: every
+// press, release and axis move writes a report to it as a device would, and
+// "report N" writes one alone; unplugging closes it.
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,10 +40,22 @@ namespace {
 struct Plugged {
     SDL_JoystickID id;
     SDL_Joystick* joystick;
+    std::string device;  // the stand-in's path, "" without --devices
+    int report = -1;     // its writing end, open read-write so it never hangs up early
 };
 
+// Taken by the commands' thread and by the window asking for a path.
+std::mutex turns;
 std::map<int, Plugged> plugged;
 int nextNumber = 1;
+// The stand-ins' folder, made for --devices.
+std::string devices;
+
+void report(const Plugged& pad) {
+    if (pad.report >= 0) {
+        [[maybe_unused]] auto written = write(pad.report, "r", 1);
+    }
+}
 
 SDL_VirtualJoystickDesc description(bool controller) {
     SDL_VirtualJoystickDesc desc{};
@@ -68,7 +90,16 @@ bool plug(bool controller) {
         std::cerr << "window_pad: no virtual joystick: " << SDL_GetError() << '\n';
         return false;
     }
-    plugged[nextNumber++] = {SDL_JoystickInstanceID(joystick), joystick};
+    Plugged pad{SDL_JoystickInstanceID(joystick), joystick, "", -1};
+    if (!devices.empty()) {
+        pad.device = devices + "/pad" + std::to_string(nextNumber);
+        if (mkfifo(pad.device.c_str(), 0600) != 0 ||
+            (pad.report = open(pad.device.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC)) < 0) {
+            std::cerr << "window_pad: no stand-in " << pad.device << '\n';
+            return false;
+        }
+    }
+    plugged[nextNumber++] = pad;
     return true;
 }
 
@@ -78,14 +109,18 @@ void unplug(int number) {
         std::cerr << "window_pad: no pad " << number << '\n';
         return;
     }
+    if (found->second.report >= 0) {
+        close(found->second.report);
+        unlink(found->second.device.c_str());
+    }
     SDL_JoystickClose(found->second.joystick);
     SDL_JoystickDetachVirtual(deviceIndexOf(found->second.id));
     plugged.erase(found);
 }
 
-SDL_Joystick* joystickOf(int number) {
+const Plugged* padOf(int number) {
     auto found = plugged.find(number);
-    return found == plugged.end() ? nullptr : found->second.joystick;
+    return found == plugged.end() ? nullptr : &found->second;
 }
 
 // The virtual joystick's buttons and axes are numbered as SDL's controller
@@ -97,6 +132,7 @@ void obey(const std::string& line) {
     int number = 0;
     std::string name;
     words >> verb;
+    std::lock_guard lock(turns);
     if (verb == "plug" || verb == "plug-plain") {
         plug(verb == "plug");
         return;
@@ -107,12 +143,15 @@ void obey(const std::string& line) {
         return;
     }
     words >> name;
-    SDL_Joystick* joystick = joystickOf(number);
-    if (joystick == nullptr) {
+    const Plugged* pad = padOf(number);
+    if (pad == nullptr) {
         std::cerr << "window_pad: no pad " << number << " for: " << line << '\n';
         return;
     }
-    if (verb == "press" || verb == "release") {
+    SDL_Joystick* joystick = pad->joystick;
+    if (verb == "report") {
+        report(*pad);
+    } else if (verb == "press" || verb == "release") {
         const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name.c_str());
         SDL_JoystickSetVirtualButton(joystick, button,
                                      verb == "press" ? SDL_PRESSED : SDL_RELEASED);
@@ -123,10 +162,24 @@ void obey(const std::string& line) {
                                    static_cast<Sint16>(value));
     } else {
         std::cerr << "window_pad: what is " << line << "?\n";
+        return;
     }
+    report(*pad);
 }
 
 }  // namespace
+
+// Over SDL's own, which has no path for a virtual controller: the stand-in's.
+extern "C" const char* SDL_GameControllerPath(SDL_GameController* controller) {
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    std::lock_guard lock(turns);
+    for (const auto& [number, pad] : plugged) {
+        if (pad.id == id && !pad.device.empty()) {
+            return pad.device.c_str();
+        }
+    }
+    return nullptr;
+}
 
 int main(int argc, char** argv) {
     vortel::setProgramName("vortel-window");
@@ -137,7 +190,17 @@ int main(int argc, char** argv) {
         std::cerr << "window_pad: " << joysticks.problem() << '\n';
         return 1;
     }
-    const std::string first = argc > 1 ? argv[1] : "";
+    int next = 1;
+    if (next < argc && std::string(argv[next]) == "--devices") {
+        char folder[] = "/tmp/window_pad.XXXXXX";
+        if (mkdtemp(folder) == nullptr) {
+            std::cerr << "window_pad: no folder for the stand-ins\n";
+            return 1;
+        }
+        devices = folder;
+        ++next;
+    }
+    const std::string first = next < argc ? argv[next] : "";
     if (first == "--guid") {
         const SDL_VirtualJoystickDesc desc = description(false);
         const int index = SDL_JoystickAttachVirtualEx(&desc);
@@ -148,6 +211,7 @@ int main(int argc, char** argv) {
     }
     const int before = std::atoi(first.c_str());
     for (int i = 0; i < before; ++i) {
+        std::lock_guard lock(turns);
         if (!plug(true)) {
             return 1;
         }
@@ -158,5 +222,15 @@ int main(int argc, char** argv) {
             obey(line);
         }
     }).detach();
-    return vortel::runInWindow(vortel::runVortel);
+    const int status = vortel::runInWindow(vortel::runVortel);
+    std::lock_guard lock(turns);
+    for (const auto& [number, pad] : plugged) {
+        if (!pad.device.empty()) {
+            unlink(pad.device.c_str());
+        }
+    }
+    if (!devices.empty()) {
+        rmdir(devices.c_str());
+    }
+    return status;
 }

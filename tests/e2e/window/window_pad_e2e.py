@@ -7,6 +7,7 @@ a plain joystick made a controller by SDL_GAMECONTROLLERCONFIG; and the
 window's figures in play with and without a controller plugged in."""
 
 import os
+import re
 import subprocess
 import sys
 import time
@@ -85,23 +86,37 @@ def steer(pad, key, dr, dc):
     checks.check_heading(pad, key, dr, dc)
 
 
-def start(play, pads, env=None):
-    window = Window(checks.PROGRAM, checks.SCREEN_TOOL, play, env=env, args=[str(pads)],
+def start(play, pads, env=None, devices=False):
+    args = (["--devices"] if devices else []) + [str(pads)]
+    window = Window(checks.PROGRAM, checks.SCREEN_TOOL, play, env=env, args=args,
                     stdin=subprocess.PIPE)
     checks.STARTED.append(window)
     window.find()
     return window
 
 
-def figures(window, what):
+def game_thread_wake_ups(pid):
+    """Voluntary context switches of the game's own thread (window_pad's
+    thread that reads the commands wakes for each line)."""
+    with open(f"/proc/{pid}/task/{pid}/status") as f:
+        return int(re.search(r"voluntary_ctxt_switches:\s+(\d+)", f.read()).group(1))
+
+
+def figures(window, what, seconds=10, during=None, game_thread=False):
+    """CPU percent and wake-ups a second of a stretch: of the whole program,
+    or with `game_thread` of the game's thread alone."""
     pid = window.process.pid
-    ticks, wakes, began = checks.cpu_ticks(pid), checks.wake_ups(pid), time.monotonic()
-    time.sleep(10)
+    count = game_thread_wake_ups if game_thread else checks.wake_ups
+    ticks, wakes, began = checks.cpu_ticks(pid), count(pid), time.monotonic()
+    if during is not None:
+        during()
+    time.sleep(max(0.0, seconds - (time.monotonic() - began)))
     seconds = time.monotonic() - began
     cpu = (checks.cpu_ticks(pid) - ticks) / checks.CLOCK_TICKS / seconds * 100
-    per_second = (checks.wake_ups(pid) - wakes) / seconds
-    print(f"figure: in play at the default delay, {what}: {cpu:.2f}% of a processor, "
-          f"{per_second:.0f} wake-ups a second")
+    per_second = (count(pid) - wakes) / seconds
+    whose = "the game's thread" if game_thread else "the program"
+    print(f"figure: {what}: {cpu:.2f}% of a processor, {per_second:.0f} wake-ups a second "
+          f"of {whose}")
     return cpu, per_second
 
 
@@ -126,7 +141,7 @@ def pad_run():
     steer(Pad(window, 1, stick=True), "KP_Left", 0, -1)
     steer(Pad(window, 1, stick=True), "KP_End", 1, -1)
 
-    cpu, wakes = figures(window, "one controller plugged in and idle")
+    cpu, wakes = figures(window, "in play at the default delay, one controller plugged in and idle")
     check(cpu <= 1, f"a game in play with a controller used {cpu:.2f}% of a processor")
     check(wakes <= 120, f"a game in play with a controller woke {wakes:.0f} times a second")
 
@@ -142,7 +157,7 @@ def pad_run():
     print("ok: the first unplugged, the second steers on")
     second.send("unplug 2")
     time.sleep(0.5)
-    _, wakes = figures(window, "the controllers unplugged")
+    _, wakes = figures(window, "in play at the default delay, the controllers unplugged")
     check(wakes <= 30, f"with the controllers unplugged the window woke {wakes:.0f} times a second")
 
     second.send("plug")
@@ -181,11 +196,66 @@ def mapping_run():
     print("ok: SDL_GAMECONTROLLERCONFIG makes a controller of a joystick SDL does not know")
 
 
+def devices_run():
+    """A controller with a device file (window_pad's stand-in): the window
+    sleeps on it instead of looking, each report from it wakes the window,
+    a pad that reports all the time wakes it no more often than looking
+    would, and its file's end (unplugged) is no endless wake."""
+    play = checks.play_directory("devices", checks.HIGH_RECORD)
+    window = start(play, 1, devices=True)
+    pad = Pad(window, 1)
+    window.wait_for("Do you want the sound on(Y/n)? _", row=20)
+    pad.press("b")
+    window.wait_for("<< Press <ENTER> when ready >>", row=25)
+    time.sleep(0.5)
+    _, idle = figures(window, "the ready screen, a controller with a device file idle", 3,
+                      game_thread=True)
+
+    def reports():
+        for _ in range(20):
+            pad.send("report 1")
+            time.sleep(0.1)
+    _, reported = figures(window, "the ready screen, ten reports a second", 3, reports,
+                          game_thread=True)
+    check(reported >= idle + 4, f"twenty reports in 3 s woke the window {reported:.1f} times a "
+                                f"second, against {idle:.1f} without")
+    print("ok: a controller's report wakes the window's wait")
+    pad.press("start")
+    window.wait_for("[ POWER:", row=1)
+    cpu, wakes = figures(window, "in play at the default delay, a controller with a device "
+                                 "file plugged in and idle")
+    check(wakes <= 30, f"an idle controller with a device file woke the window {wakes:.0f} "
+                       f"times a second")
+
+    def flood():
+        for _ in range(1000):
+            pad.send("report 1")
+            time.sleep(0.002)
+    cpu, wakes = figures(window, "in play, a controller reporting 500 times a second", 3, flood,
+                         game_thread=True)
+    check(wakes <= 150, f"a controller reporting all the time woke the window {wakes:.0f} "
+                        f"times a second")
+    check(cpu <= 5, f"a controller reporting all the time took {cpu:.2f}% of a processor")
+    pad.send("unplug 1")
+    time.sleep(0.5)
+    cpu, wakes = figures(window, "in play, the controller with a device file unplugged", 3)
+    check(cpu <= 1 and wakes <= 30, f"after the unplugging: {cpu:.2f}% of a processor, "
+                                    f"{wakes:.0f} wake-ups a second")
+    window.keys("Escape")
+    window.wait_for("Play again(Y/N)?")
+    window.keys("n")
+    status = window.wait_exit()
+    check(status == 0, f"the run ended with {status}, not 0")
+    check(window.stderr() == "", f"standard error: {window.stderr()!r}")
+    print("ok: a controller's device file: slept on, woken by, capped, let go")
+
+
 def main():
     server, display = start_xvfb(1920, 1080)
     os.environ["DISPLAY"] = display
     try:
         pad_run()
+        devices_run()
         mapping_run()
     except Failure as failure:
         print(f"FAIL: {failure}", file=sys.stderr)

@@ -1,11 +1,11 @@
 #include "machine/host/window/window_gamepads.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace vortel {
 
@@ -25,14 +25,22 @@ WindowGamepads::WindowGamepads()
 namespace {
 
 // The device file SDL reads the controller from, opened a second time for
-// reading only; -1 when it has none (a virtual controller) or it cannot be
-// opened.
+// reading only; -1 when it has none (a virtual controller), cannot be opened
+// or is no device nor pipe (a plain file would always be ready to read, and
+// wake every wait).
 int openDevice(SDL_GameController* controller) {
     const char* path = SDL_GameControllerPath(controller);
-    if (path == nullptr || std::strncmp(path, "/dev/", 5) != 0) {
+    if (path == nullptr || path[0] != '/') {
         return -1;
     }
-    return ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int device = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat status {};
+    if (device >= 0 &&
+        (fstat(device, &status) != 0 || !(S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)))) {
+        ::close(device);
+        return -1;
+    }
+    return device;
 }
 
 }  // namespace
