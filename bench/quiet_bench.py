@@ -16,7 +16,9 @@ The window: with --window VORTEL_WINDOW, the same stretch of play of the
 window's program on an Xvfb display of its own (typed to with xdotool), with
 no controller; with --pad-program WINDOW_PAD (the window checks' program,
 build/tests/e2e/window/window_pad) also with one game controller of SDL's
-making plugged in and idle.
+making plugged in and idle: one the window looks at sixty times a second
+(SDL's virtual controller, which has no device file) and one whose device
+file it watches (window_pad's stand-in for a real controller's).
 
 Usage: bench/quiet_bench.py [VORTEL_BINARY] [--seconds N] [--runs N]
        bench/quiet_bench.py --window VORTEL_WINDOW [--pad-program WINDOW_PAD] [--seconds N]
@@ -183,7 +185,10 @@ def window_bench(args):
             raise SystemExit(f"quiet_bench: the window's figures need {tool}")
     runs = [("no controller", [os.path.abspath(args.window)])]
     if args.pad_program:
-        runs.append(("one controller plugged in and idle", [os.path.abspath(args.pad_program), "1"]))
+        pads = os.path.abspath(args.pad_program)
+        runs.append(("one controller plugged in and idle, looked at", [pads, "1"]))
+        runs.append(("one controller plugged in and idle, its device file watched",
+                     [pads, "--devices", "1"]))
     for label, command in runs:
         rate, cpu = window_play(command, args.seconds)
         print(f"window in play, {label}: {rate:.1f} wake-ups/s, {cpu:.3f} % CPU")
