@@ -124,26 +124,13 @@ def play(binary, answer, environment, seconds):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def start_xvfb():
-    """An Xvfb server of its own; returns (process, display name)."""
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24",
-                               "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    with os.fdopen(read) as f:
-        number = f.readline().strip()
-    if not number:
-        server.kill()
-        raise SystemExit("quiet_bench: Xvfb did not start")
-    return server, ":" + number
-
-
 def window_play(command, seconds):
     """Wake-ups per second and CPU percent of a stretch of the window's play:
     the sound question answered N, a game started, no key after that."""
+    sys.path.insert(0, os.path.join(ROOT, "tests", "e2e", "window"))
+    from window_driver import start_xvfb  # the window checks' own
     work = tempfile.mkdtemp(prefix="vortel-quiet-window-")
-    server, display = start_xvfb()
+    server, display = start_xvfb(1920, 1080)
     env = dict(os.environ, DISPLAY=display)
     game = None
     try:

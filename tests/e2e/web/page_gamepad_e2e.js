@@ -146,6 +146,10 @@ async function padRun(browser, url) {
   await connect(page, 0, { pressed: [A] });
   await p.waitForText(page, p.ENTER_PROMPT);
   check((await padStats(page)).polling, "the pads are not read with one connected");
+  // That press asked for the sound, as a key does (whether the browser lets
+  // it start is the browser's choice).
+  check(await page.evaluate(() => window.vortelAudioState()) !== "none",
+        "the first press on a pad made no audio context");
   await setButtons(page, 0, [A], false);
   console.log("  A answered the sound question");
   await press(page, 0, START);

@@ -14,7 +14,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import window_e2e as checks  # noqa: E402  (the same arguments)
-from window_driver import Failure, Window, start_xvfb  # noqa: E402
+from window_driver import Window, run_on_xvfb  # noqa: E402
 
 check = checks.check
 # The d-pad's buttons, or a stick push, for each keypad key the checks steer
@@ -74,6 +74,12 @@ class Pad:
                 time.sleep(0.05)
             else:
                 self.press(*PAD_OF_KEY[name])
+
+
+def ended_well(window, what):
+    status = window.wait_exit()
+    check(status == 0, f"{what} ended with {status}, not 0")
+    check(window.stderr() == "", f"standard error: {window.stderr()!r}")
 
 
 def steer(pad, key, dr, dc):
@@ -167,9 +173,7 @@ def pad_run():
     window.wait_for("Play again(Y/N)?")
     print("ok: Select (Back) on a controller plugged in again gives up the game")
     third.press("b")
-    status = window.wait_exit()
-    check(status == 0, f"B at the play-again question ended with {status}, not 0")
-    check(window.stderr() == "", f"standard error: {window.stderr()!r}")
+    ended_well(window, "B at the play-again question")
     print("ok: B at the play-again question ends the program with status 0")
 
 
@@ -191,8 +195,7 @@ def mapping_run():
     time.sleep(1.5)  # seen at the next wake of the ready screen's wait
     # Its button 0 ("a" to window_pad) is Back as mapped: Esc ends the program.
     plain.press("a")
-    status = window.wait_exit(10)
-    check(status == 0, f"Back on the ready screen ended with {status}, not 0")
+    ended_well(window, "Back on the ready screen")
     print("ok: SDL_GAMECONTROLLERCONFIG makes a controller of a joystick SDL does not know")
 
 
@@ -244,29 +247,12 @@ def devices_run():
     window.keys("Escape")
     window.wait_for("Play again(Y/N)?")
     window.keys("n")
-    status = window.wait_exit()
-    check(status == 0, f"the run ended with {status}, not 0")
-    check(window.stderr() == "", f"standard error: {window.stderr()!r}")
+    ended_well(window, "N at the play-again question")
     print("ok: a controller's device file: slept on, woken by, capped, let go")
 
 
 def main():
-    server, display = start_xvfb(1920, 1080)
-    os.environ["DISPLAY"] = display
-    try:
-        pad_run()
-        devices_run()
-        mapping_run()
-    except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        for window in checks.STARTED:
-            window.kill()
-        server.kill()
-        server.wait()
-    print("PASS")
-    return 0
+    return run_on_xvfb([pad_run, devices_run, mapping_run], checks.STARTED)
 
 
 if __name__ == "__main__":
