@@ -122,8 +122,9 @@ bool WindowGamepads::handle(const SDL_Event& event, double seconds,
 }
 
 bool WindowGamepads::needsLooks() const {
-    return std::any_of(pads_.begin(), pads_.end(),
-                       [](const auto& entry) { return entry.second.device < 0; });
+    return std::any_of(pads_.begin(), pads_.end(), [](const auto& entry) {
+        return entry.second.device < 0 || entry.second.keys.waiting();
+    });
 }
 
 void WindowGamepads::addWaits(std::vector<pollfd>& files) const {

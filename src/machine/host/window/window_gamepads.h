@@ -39,8 +39,8 @@ class WindowGamepads {
     // Whether a controller is plugged in that only looking finds out about:
     // SDL reads controllers only when asked, and this one has no device
     // file of its own for the wait to watch (SDL's virtual ones, a device
-    // the window could not open), so a wait looks again now and then (and
-    // calls look()).
+    // the window could not open), or a heading of one waits to be held on;
+    // so a wait looks again soon (and calls look()).
     bool needsLooks() const;
 
     // The controllers' device files, for a wait to wake on their input: the

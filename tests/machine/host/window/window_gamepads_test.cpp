@@ -1,13 +1,27 @@
 #include "machine/host/window/window_gamepads.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "machine/keys.h"
+
+// The device file SDL would name for the controller: none for SDL's virtual
+// ones, unless a test gives one (over SDL's own, for this program alone).
+namespace {
+std::string devicePath;
+}
+extern "C" const char* SDL_GameControllerPath(SDL_GameController* /*controller*/) {
+    return devicePath.empty() ? nullptr : devicePath.c_str();
+}
 
 namespace vortel {
 namespace {
@@ -128,6 +142,7 @@ TEST_F(WindowGamepadsTest, PluggedInPressedAndUnplugged) {
 
     // Let go to one side of the diagonal: that side only once it is held on.
     EXPECT_EQ(send(axis(SDL_CONTROLLER_AXIS_LEFTY, 0), 1.0), Keys{});
+    EXPECT_TRUE(pads.needsLooks());
     Keys later;
     pads.look(1.0 + SIDE_OF_DIAGONAL_SECONDS, later);
     EXPECT_EQ(later, Keys{extendedKey(ScanCode::Right)});
@@ -135,6 +150,53 @@ TEST_F(WindowGamepadsTest, PluggedInPressedAndUnplugged) {
     send(device(SDL_CONTROLLERDEVICEREMOVED, id));
     EXPECT_FALSE(pads.any());
     EXPECT_FALSE(pads.needsLooks());
+}
+
+// A controller with a device file (a FIFO standing in for it): the wait
+// watches the file instead of looking, a report wakes it and is set aside,
+// and the file's end hands the controller back to looking.
+TEST_F(WindowGamepadsTest, ADeviceFileIsWatchedInsteadOfLooking) {
+    char folder[] = "/tmp/window_gamepads_test.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    devicePath = std::string(folder) + "/pad";
+    ASSERT_EQ(mkfifo(devicePath.c_str(), 0600), 0);
+    int reports = open(devicePath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reports, 0);
+    send(device(SDL_CONTROLLERDEVICEADDED, index));
+    unlink(devicePath.c_str());
+    rmdir(folder);
+    devicePath.clear();
+    EXPECT_TRUE(pads.any());
+    EXPECT_FALSE(pads.needsLooks());
+
+    std::vector<pollfd> files;
+    pads.addWaits(files);
+    ASSERT_EQ(files.size(), 1U);
+    ASSERT_EQ(write(reports, "report", 6), 6);
+    ASSERT_EQ(poll(files.data(), files.size(), 1000), 1);
+    EXPECT_TRUE(pads.takeWaits(files));
+    // Set aside: the next wait sleeps again.
+    EXPECT_EQ(poll(files.data(), files.size(), 0), 0);
+    EXPECT_FALSE(pads.takeWaits(files));
+
+    // A heading waiting to be held on is looked for, file or not.
+    send(axis(SDL_CONTROLLER_AXIS_LEFTX, SDL_JOYSTICK_AXIS_MAX));
+    send(axis(SDL_CONTROLLER_AXIS_LEFTY, SDL_JOYSTICK_AXIS_MAX));
+    send(axis(SDL_CONTROLLER_AXIS_LEFTY, 0), 1.0);
+    EXPECT_TRUE(pads.needsLooks());
+    Keys later;
+    pads.look(2.0, later);
+    EXPECT_EQ(later, Keys{extendedKey(ScanCode::Right)});
+    EXPECT_FALSE(pads.needsLooks());
+
+    // The device gone: its file hangs up, is closed and no longer woken on.
+    close(reports);
+    ASSERT_EQ(poll(files.data(), files.size(), 1000), 1);
+    EXPECT_TRUE(pads.takeWaits(files));
+    EXPECT_TRUE(pads.needsLooks());
+    files.clear();
+    pads.addWaits(files);
+    EXPECT_TRUE(files.empty());
 }
 
 TEST_F(WindowGamepadsTest, OtherEventsAreNotTheControllers) {
