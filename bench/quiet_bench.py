@@ -12,8 +12,17 @@ Start-up: the time from the exec of the program on an 80x25 pseudo-terminal
 to the first byte of the title's logo (the first block glyph) on it, the
 median of several runs, for each way the sound device can turn out.
 
+The window: with --window VORTEL_WINDOW, the same stretch of play of the
+window's program on an Xvfb display of its own (typed to with xdotool), with
+no controller; with --pad-program WINDOW_PAD (the window checks' program,
+build/tests/e2e/window/window_pad) also with one game controller of SDL's
+making plugged in and idle: one the window looks at sixty times a second
+(SDL's virtual controller, which has no device file) and one whose device
+file it watches (window_pad's stand-in for a real controller's).
+
 Usage: bench/quiet_bench.py [VORTEL_BINARY] [--seconds N] [--runs N]
-Needs python3 and tmux only.
+       bench/quiet_bench.py --window VORTEL_WINDOW [--pad-program WINDOW_PAD] [--seconds N]
+Needs python3 and tmux only; the window, Xvfb and xdotool.
 """
 
 import argparse
@@ -115,6 +124,64 @@ def play(binary, answer, environment, seconds):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def window_play(command, seconds):
+    """Wake-ups per second and CPU percent of a stretch of the window's play:
+    the sound question answered N, a game started, no key after that."""
+    sys.path.insert(0, os.path.join(ROOT, "tests", "e2e", "window"))
+    from window_driver import start_xvfb  # the window checks' own
+    work = tempfile.mkdtemp(prefix="vortel-quiet-window-")
+    server, display = start_xvfb(1920, 1080)
+    env = dict(os.environ, DISPLAY=display)
+    game = None
+    try:
+        shutil.copy(os.path.join(ROOT, "data", "VORTEL.DAT"), work)
+        game = subprocess.Popen(command, cwd=work, env=env, stdin=subprocess.PIPE,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 30
+        window = ""
+        while not window and time.monotonic() < deadline:
+            window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^VORTEL$"],
+                                    env=env, capture_output=True, text=True).stdout.split()
+            window = window[0] if window else ""
+            time.sleep(0.05)
+        if not window:
+            raise SystemExit("quiet_bench: the window never showed")
+        time.sleep(1.5)  # the title drawn, the question asked
+        for key in ("n", "Return"):
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True)
+            subprocess.run(["xdotool", "key", key], env=env, check=True)
+            time.sleep(1.0)
+        switches0, run0 = task_totals(game.pid)
+        wall0 = time.monotonic()
+        time.sleep(seconds)
+        switches1, run1 = task_totals(game.pid)
+        wall = time.monotonic() - wall0
+        return (switches1 - switches0) / wall, 100 * (run1 - run0) / 1e9 / wall
+    finally:
+        if game is not None:
+            game.kill()
+            game.wait()
+        server.kill()
+        server.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def window_bench(args):
+    for tool in ("Xvfb", "xdotool"):
+        if shutil.which(tool) is None:
+            raise SystemExit(f"quiet_bench: the window's figures need {tool}")
+    runs = [("no controller", [os.path.abspath(args.window)])]
+    if args.pad_program:
+        pads = os.path.abspath(args.pad_program)
+        runs.append(("one controller plugged in and idle, looked at", [pads, "1"]))
+        runs.append(("one controller plugged in and idle, its device file watched",
+                     [pads, "--devices", "1"]))
+    for label, command in runs:
+        rate, cpu = window_play(command, args.seconds)
+        print(f"window in play, {label}: {rate:.1f} wake-ups/s, {cpu:.3f} % CPU")
+    return 0
+
+
 def first_screen(binary, environment):
     """Seconds from the exec to the first logo glyph on the terminal."""
     work = tempfile.mkdtemp(prefix="vortel-start-")
@@ -164,7 +231,11 @@ def main():
     parser.add_argument("binary", nargs="?", default=os.path.join(ROOT, "build", "vortel"))
     parser.add_argument("--seconds", type=float, default=10.0, help="seconds of play measured")
     parser.add_argument("--runs", type=int, default=5, help="start-ups per device")
+    parser.add_argument("--window", help="the window's program: its figures in play instead")
+    parser.add_argument("--pad-program", help="window_pad, for the figures with a controller")
     args = parser.parse_args()
+    if args.window:
+        return window_bench(args)
     binary = os.path.abspath(args.binary)
     if shutil.which("tmux") is None:
         raise SystemExit("quiet_bench: needs tmux")

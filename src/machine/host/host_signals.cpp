@@ -148,6 +148,14 @@ timespec timeoutOf(double seconds) {
 }  // namespace
 
 bool SignalWatch::waitForInput(int fd, double seconds) {
+    pollfd terminal{fd, POLLIN, 0};
+    return waitForInput(std::span<pollfd>(&terminal, 1), seconds);
+}
+
+bool SignalWatch::waitForInput(std::span<pollfd> files, double seconds) {
+    for (pollfd& file : files) {
+        file.revents = 0;
+    }
     // Held off between the look at the flag and the sleep, let in during it.
     sigset_t watched = watchedSet();
     sigset_t during;
@@ -155,9 +163,8 @@ bool SignalWatch::waitForInput(int fd, double seconds) {
     bool alive = true;
     if (endingSignal_ == 0) {
         const timespec timeout = timeoutOf(seconds);
-        pollfd terminal{fd, POLLIN, 0};
-        if (ppoll(&terminal, 1, &timeout, &during) > 0 &&
-            (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        if (ppoll(files.data(), files.size(), &timeout, &during) > 0 && !files.empty() &&
+            (files[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             alive = false;
         }
     }

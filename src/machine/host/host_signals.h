@@ -3,7 +3,10 @@
 // unwind the game, so the terminal is always given back in one place.
 #pragma once
 
+#include <poll.h>
+
 #include <csignal>
+#include <span>
 
 namespace vortel {
 
@@ -31,6 +34,10 @@ class SignalWatch {
     // pass. A signal that comes just before the sleep still wakes it.
     // False when the terminal has hung up (it would wake the sleep forever).
     static bool waitForInput(int fd, double seconds);
+    // The same on several files: each one's revents tells whether it woke
+    // the sleep. False when the first one (the terminal, the display) has
+    // hung up.
+    static bool waitForInput(std::span<pollfd> files, double seconds);
     // Sleeps as waitForInput does, but takes the ending signals during the
     // sleep even when this thread holds them off (EndingSignalsHeldOff
     // elsewhere), so that they reach this thread alone. True when `fd` has

@@ -85,8 +85,9 @@ async function tapButton(page, key) {
 }
 
 // Steers the player with an arrow key (or its touch button) toward an open
-// neighbour and checks that it went that way; returns the key used.
-async function steer(page, avoid = null, touch = false) {
+// neighbour and checks that it went that way; returns the key used. `press`,
+// when given, makes the step's move instead (a game controller's d-pad).
+async function steer(page, avoid = null, touch = false, press = null) {
   const shown = await screen(page);
   const at = playerAt(shown);
   check(at, "no player on the board");
@@ -94,7 +95,9 @@ async function steer(page, avoid = null, touch = false) {
                                  OPEN.includes(shown.bytes[(at[0] - 1 + s.row) * 80 + at[1] - 1 +
                                                            s.column]));
   check(step, `the player at ${at} has no open neighbour`);
-  if (touch) {
+  if (press) {
+    await press(step);
+  } else if (touch) {
     await tapButton(page, step.button);
   } else {
     await d.pressKeys(page, step.key);
@@ -304,13 +307,13 @@ async function ownMaze(browser, url) {
 // quickly; it names no other origin.
 function theFolder() {
   const files = fs.readdirSync(SITE).sort();
-  check(JSON.stringify(files) === JSON.stringify(["index.html", "vortel-page.js", "vortel.js",
-                                                  "vortel.wasm"]),
+  check(JSON.stringify(files) === JSON.stringify(["gamepad.js", "index.html", "vortel-page.js",
+                                                  "vortel.js", "vortel.wasm"]),
         `the page's folder holds ${files.join(", ")}`);
   const weight = pageWeight(SITE);
   check(weight.gzipped < LARGEST_PAGE_GZIPPED,
         `the page weighs ${weight.gzipped} bytes gzipped, more than ${LARGEST_PAGE_GZIPPED}`);
-  for (const file of ["index.html", "vortel-page.js"]) {
+  for (const file of ["index.html", "vortel-page.js", "gamepad.js"]) {
     const text = fs.readFileSync(path.join(SITE, file), "latin1");
     check(!/(src|href)=["']?(https?:)?\/\//.test(text), `${file} loads from another origin`);
   }
@@ -418,7 +421,14 @@ async function main() {
   console.log("page checks passed");
 }
 
-main().catch((error) => {
-  console.error(error instanceof d.Failure ? `FAILED: ${error.message}` : error);
-  process.exit(1);
-});
+// The game controllers' checks (page_gamepad_e2e.js) read the screen and
+// steer as these do.
+module.exports = { screen, waitForText, playerAt, steer, titleScreen, noProblems, SOUND_PROMPT,
+                   ENTER_PROMPT, PLAY_AGAIN };
+
+if (require.main === module) {
+  main().catch((error) => {
+    console.error(error instanceof d.Failure ? `FAILED: ${error.message}` : error);
+    process.exit(1);
+  });
+}

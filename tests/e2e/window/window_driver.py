@@ -9,6 +9,7 @@ colours; so a screen that reads is the renderer's picture of what it says.
 
 import os
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -57,7 +58,7 @@ class Screen:
 class Window:
     """One run of vortel-window in `play`, on the display in $DISPLAY."""
 
-    def __init__(self, program, screen_tool, play, env=None):
+    def __init__(self, program, screen_tool, play, env=None, args=(), stdin=subprocess.DEVNULL):
         self.screen_tool = screen_tool
         self.play = play
         self.stderr_path = os.path.join(play, "stderr")
@@ -66,8 +67,8 @@ class Window:
         environment.update(env or {})
         self.started = time.monotonic()
         with open(self.stderr_path, "wb") as stderr:
-            self.process = subprocess.Popen([program], cwd=play, env=environment,
-                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            self.process = subprocess.Popen([program, *args], cwd=play, env=environment,
+                                            stdin=stdin, stdout=subprocess.DEVNULL,
                                             stderr=stderr)
         self.id = None
 
@@ -166,3 +167,23 @@ def start_xvfb(width, height):
         server.kill()
         raise Failure("Xvfb did not start")
     return server, ":" + number
+
+
+def run_on_xvfb(runs, started, width=1920, height=1080):
+    """Runs each check in turn on an Xvfb server of its own; every window in
+    `started` is ended afterwards, passed or failed. Returns the exit status."""
+    server, display = start_xvfb(width, height)
+    os.environ["DISPLAY"] = display
+    try:
+        for run in runs:
+            run()
+    except Failure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        for window in started:
+            window.kill()
+        server.kill()
+        server.wait()
+    print("PASS")
+    return 0

@@ -12,7 +12,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_driver import PLAYERS, Failure, Window, start_xvfb  # noqa: E402
+from window_driver import PLAYERS, Failure, Window, run_on_xvfb, start_xvfb  # noqa: E402
 
 PROGRAM, SCREEN_TOOL, SOURCE_DIR, WORK = sys.argv[1:5]
 DATA = os.path.join(SOURCE_DIR, "data", "VORTEL.DAT")
@@ -457,26 +457,8 @@ def main():
         print(f"FAIL: {failure}", file=sys.stderr)
         return 1
     # A screen on which the window opens at scale 2.
-    server, display = start_xvfb(1920, 1080)
-    os.environ["DISPLAY"] = display
-    try:
-        first_run()
-        steering_run()
-        record_run()
-        signal_run()
-        full_screen_run()
-        destroyed_run()
-        small_screen_run()
-    except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        for window in STARTED:
-            window.kill()
-        server.kill()
-        server.wait()
-    print("PASS")
-    return 0
+    return run_on_xvfb([first_run, steering_run, record_run, signal_run, full_screen_run,
+                        destroyed_run, small_screen_run], STARTED)
 
 
 if __name__ == "__main__":

@@ -5,7 +5,9 @@
 # intact, no display; and the processor time, wake-ups and start-up time of a
 # game in play.
 #
-#   window_e2e.sh VORTEL_WINDOW WINDOW_SCREEN SOURCE_DIR
+#   window_e2e.sh VORTEL_WINDOW WINDOW_SCREEN SOURCE_DIR [CHECKS]
+#
+# CHECKS is the script of checks beside this one, window_e2e.py unless told.
 set -euo pipefail
 program=${1:?usage: $0 VORTEL_WINDOW WINDOW_SCREEN SOURCE_DIR}
 screen_tool=${2:?usage: $0 VORTEL_WINDOW WINDOW_SCREEN SOURCE_DIR}
@@ -27,5 +29,5 @@ trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../lib.sh"
 program=$(e2e_runnable "$(realpath "$program")" "$work/emulated")
 screen_tool=$(e2e_runnable "$(realpath "$screen_tool")" "$work/emulated")
-python3 "$(dirname "$0")/window_e2e.py" \
+python3 "$(dirname "$0")/${4:-window_e2e.py}" \
     "$program" "$screen_tool" "$(realpath "$source_dir")" "$work"

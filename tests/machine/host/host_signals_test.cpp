@@ -54,6 +54,31 @@ TEST_F(HostSignals, AKeyWakesTheWait) {
     typist.join();
 }
 
+// A game controller's device beside the display: its input wakes the wait
+// and says so, the display's hang-up still ends it.
+TEST_F(HostSignals, AnyOfSeveralFilesWakesTheWait) {
+    SignalWatch watch;
+    int pad[2];
+    ASSERT_EQ(pipe(pad), 0);
+    std::thread presser([&pad] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        [[maybe_unused]] auto written = write(pad[1], "b", 1);
+    });
+    pollfd files[] = {{fds[0], POLLIN, 0}, {pad[0], POLLIN, 0}};
+    auto start = Clock::now();
+    EXPECT_TRUE(SignalWatch::waitForInput(files, 5.0));
+    EXPECT_LT(secondsSince(start), 2.0);
+    EXPECT_EQ(files[0].revents, 0);
+    EXPECT_NE(files[1].revents & POLLIN, 0);
+    presser.join();
+
+    close(fds[1]);
+    fds[1] = -1;
+    EXPECT_FALSE(SignalWatch::waitForInput(files, 5.0));
+    close(pad[0]);
+    close(pad[1]);
+}
+
 TEST_F(HostSignals, AnEndingSignalWakesTheWait) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         SignalWatch watch;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "machine/host/host_signals.h"
 #include "machine/host/host_time.h"
@@ -18,6 +20,10 @@ namespace {
 // Without a display connection to sleep on, a wait is cut into slices this
 // long so that an ending signal is seen soon.
 constexpr double FALLBACK_SLICE_SECONDS = 0.05;
+// A controller whose input cannot wake a wait (it has no device file to
+// watch) is looked at this often: SDL reads controllers only when asked.
+// Sixty looks a second feel immediate.
+constexpr double PAD_LOOK_SECONDS = 1.0 / 60;
 
 // The game's X window, and whether a request on it failed because it is no
 // longer there. Xlib's error handler is one for the whole process.
@@ -199,6 +205,13 @@ void WindowFrontEnd::takeEvents() {
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         handle(event);
     }
+    if (gamepads_.any()) {
+        std::vector<std::string> keys;
+        gamepads_.look(secondsSinceStart(), keys);
+        for (std::string& key : keys) {
+            typed_.push(std::move(key));
+        }
+    }
     if (x11Window_ != 0 && watchedWindowGone) {
         closed_ = true;
     }
@@ -243,6 +256,12 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
             return;
         default:
             break;
+    }
+    if (std::vector<std::string> keys; gamepads_.handle(event, secondsSinceStart(), keys)) {
+        for (std::string& key : keys) {
+            typed_.push(std::move(key));
+        }
+        return;
     }
     WindowKeys::Translation translation = translator_.translate(event);
     if (translation.toggleFullScreen) {
@@ -337,14 +356,33 @@ void WindowFrontEnd::placePicture() {
 
 void WindowFrontEnd::waitForDisplay(double seconds) {
     if (displayFd_ >= 0) {
-        if (!SignalWatch::waitForInput(displayFd_, seconds)) {
+        if (gamepads_.needsLooks()) {
+            seconds = std::min(seconds, PAD_LOOK_SECONDS);
+        }
+        waits_.assign(1, pollfd{displayFd_, POLLIN, 0});
+        if (const double now = secondsSinceStart(); now >= padsQuietUntil_) {
+            gamepads_.addWaits(waits_);
+        } else {
+            seconds = std::min(seconds, padsQuietUntil_ - now);
+        }
+        if (!SignalWatch::waitForInput(waits_, seconds)) {
             // The display has gone: end as a hang-up does.
             throw HostSignal{SIGHUP};
         }
+        if (gamepads_.takeWaits(waits_)) {
+            padsQuietUntil_ = secondsSinceStart() + PAD_LOOK_SECONDS;
+        }
         return;
     }
-    const double slice = std::min(seconds, FALLBACK_SLICE_SECONDS);
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(slice * 1000)));
+    const double slice =
+        std::min({seconds, FALLBACK_SLICE_SECONDS, gamepads_.any() ? PAD_LOOK_SECONDS : seconds});
+    const int milliseconds = static_cast<int>(std::ceil(slice * 1000));
+    if (SDL_NumJoysticks() > 0) {
+        // SDL's own wait would look at the joysticks every millisecond.
+        SDL_Delay(static_cast<Uint32>(milliseconds));
+    } else {
+        SDL_WaitEventTimeout(nullptr, milliseconds);
+    }
 }
 
 }  // namespace vortel

@@ -1,5 +1,6 @@
 // The console in a window of its own, drawn as the PC's text mode drew it
-// (its font, palette, blink and cursor), and the keys of the real keyboard.
+// (its font, palette, blink and cursor), and the keys of the real keyboard
+// and of the game controllers.
 // The host's other services (files, clock, signals, audio) are shared with
 // the terminal's front end.
 #pragma once
@@ -12,6 +13,7 @@
 #include "machine/host/sdl_subsystem.h"
 #include "machine/host/window/text_mode_picture.h"
 #include "machine/host/window/text_mode_screen.h"
+#include "machine/host/window/window_gamepads.h"
 #include "machine/host/window/window_keys.h"
 
 // Xlib's display, without its header here.
@@ -69,6 +71,12 @@ class WindowFrontEnd : public FrontEnd {
     double start_;                       // on the host's monotonic clock
 
     WindowKeys translator_;
+    WindowGamepads gamepads_;
+    // Till when the controllers' device files are left unwatched after one
+    // woke a wait: a pad that reports all the time (its motion sensors)
+    // wakes the window no more often than looking at it would.
+    double padsQuietUntil_ = 0;
+    std::vector<pollfd> waits_;
     KeyBuffer typed_;
     bool closed_ = false;
     // Full screen made by the window itself, where no window manager does

@@ -52,6 +52,13 @@
   window.vortelStats = stats;
   window.vortelAudioState = () => (audio ? audio.state : "none");
   window.vortelKeyOf = (event) => keyOf(event);
+  // What the game controllers' script (gamepad.js) types through.
+  window.vortelPageInput = {
+    typeKey: (number) => typeKey(number),
+    module: () => (run && run.module) || null,
+    ended: () => !run || run.stopped,
+    startAgain: () => startRun(),
+  };
 
   let run = null; // the program's current run
   let audio = null; // the AudioContext, made at the first key
