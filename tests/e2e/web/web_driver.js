@@ -336,7 +336,9 @@ function readScreen(picture, glyphs, skipRows = []) {
 async function shootScreen(page) {
   const box = await page.evaluate(() => {
     const r = document.getElementById("screen").getBoundingClientRect();
-    return { x: r.x, y: r.y, width: r.width, height: r.height, ratio: window.devicePixelRatio };
+    // Painted at whole pixels: the page centres it, its painting snaps it.
+    return { x: Math.round(r.x), y: Math.round(r.y), width: r.width, height: r.height,
+             ratio: window.devicePixelRatio };
   });
   check(box.ratio === 1, `the screen is read at one pixel per CSS pixel, not ${box.ratio}`);
   const scale = box.width / WIDTH;

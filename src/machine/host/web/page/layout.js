@@ -55,13 +55,10 @@
     }
     const width = Math.max(1, Math.floor(WIDTH * scale));
     const height = Math.max(1, Math.floor(HEIGHT * scale));
-    // Centred, on whole device pixels: a picture straddling them is blurred.
-    const left = Math.round(box.left * ratio + (box.width * ratio - width) / 2) - box.left * ratio;
-    const top = Math.round(box.top * ratio + (box.height * ratio - height) / 2) - box.top * ratio;
+    // Centred by the page's style, which keeps it centred whatever moves
+    // before the next fitting; its painting snaps it to whole device pixels.
     canvas.style.width = width / ratio + "px";
     canvas.style.height = height / ratio + "px";
-    canvas.style.left = left / ratio + "px";
-    canvas.style.top = top / ratio + "px";
     Object.assign(shown, { scale, width: width / ratio, height: height / ratio,
                            deviceWidth: width, deviceHeight: height });
   }
@@ -116,7 +113,7 @@
       event.preventDefault();
       event.stopImmediatePropagation();
       if (isControl(focused)) {
-        canvas.focus();
+        canvas.focus({ preventScroll: true });
       } else if (firstButton()) {
         firstButton().focus();
       }
@@ -125,7 +122,7 @@
     if (isControl(focused)) {
       if (event.key === "Escape" && plain && !inDialog) {
         event.preventDefault();
-        canvas.focus();
+        canvas.focus({ preventScroll: true });
       }
       event.stopImmediatePropagation();
     }
@@ -135,7 +132,7 @@
   for (const button of document.querySelectorAll("#bar button, #pad button")) {
     button.addEventListener("click", () => setTimeout(() => {
       if (!document.querySelector("dialog[open]")) {
-        canvas.focus();
+        canvas.focus({ preventScroll: true });
       }
     }, 0));
   }

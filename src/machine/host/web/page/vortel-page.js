@@ -358,7 +358,7 @@
           (location.protocol === "file:" ? " The page must come from a web server (scripts/web)." : ""));
       again.hidden = false;
     });
-    canvas.focus();
+    canvas.focus({ preventScroll: true });
   }
 
   // --- a player's own maze ---
@@ -409,7 +409,7 @@
       if (askMaze.returnValue === "play") {
         useMaze(file);
       }
-      canvas.focus();
+      canvas.focus({ preventScroll: true });
     };
     askMaze.showModal();
   });
