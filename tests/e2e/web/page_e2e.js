@@ -30,23 +30,7 @@ const LARGEST_PAGE_GZIPPED = 250 * 1024;
 // The rows of the title's animated strips, which change between frames.
 const TITLE_STRIP_ROWS = [3, 15];
 
-const glyphs = d.loadFont();
-
-async function screen(page, skipRows = []) {
-  const shot = await d.shootScreen(page);
-  return d.readScreen(shot, glyphs, skipRows);
-}
-
-async function waitForText(page, text, seconds = 15, skipRows = []) {
-  return d.waitFor(page, JSON.stringify(text), async () => {
-    const shown = await screen(page, skipRows);
-    return shown.find(text) ? shown : null;
-  }, seconds);
-}
-
-function noProblems(page, where) {
-  check(page.problems.length === 0, `${where}: ${page.problems.join("; ")}`);
-}
+const { screen, waitForText, noProblems } = d;
 
 // The player's cell, as [row, column].
 function playerAt(shown) {

@@ -27,21 +27,11 @@ const TITLE_STRIP_ROWS = [3, 15];
 const SMALLEST_BUTTON = 44;
 const SMALLEST_BORDER_CONTRAST = 3;
 
-const glyphs = d.loadFont();
+const { screen, noProblems } = d;
 
-async function screen(page, skipRows = []) {
-  return d.readScreen(await d.shootScreen(page), glyphs, skipRows);
-}
-
+// The title's question waited for with its animated strips unread.
 async function waitForText(page, text, seconds = 20, skipRows = TITLE_STRIP_ROWS) {
-  return d.waitFor(page, JSON.stringify(text), async () => {
-    const shown = await screen(page, skipRows);
-    return shown.find(text) ? shown : null;
-  }, seconds);
-}
-
-function noProblems(page, where) {
-  check(page.problems.length === 0, `${where}: ${page.problems.join("; ")}`);
+  return d.waitForText(page, text, seconds, skipRows);
 }
 
 // A page in a context of its own (its own cache, storage and workers).
@@ -214,6 +204,17 @@ async function manifest(browser, url) {
         "no icons of 192 and 512");
   noProblems(page, "the manifest");
   await context.close();
+
+  // What the browser itself says of installing it (not from a private
+  // context, where it never offers to).
+  const kept = await browser.newPage();
+  await kept.goto(url, { waitUntil: "load" });
+  await kept.evaluate(() => navigator.serviceWorker.ready);
+  const keptClient = await kept.createCDPSession();
+  const { installabilityErrors } = await keptClient.send("Page.getInstallabilityErrors");
+  check(installabilityErrors.length === 0,
+        `the browser would not install the page: ${JSON.stringify(installabilityErrors)}`);
+  await kept.close();
 }
 
 function makeSite(site) {

@@ -377,6 +377,27 @@ function checkCrisp(image, where) {
   }
 }
 
+// The screen as it is shown, read back cell by cell (rows in skipRows left
+// unread), and a wait until it shows `text`.
+let fontGlyphs = null;
+
+async function screen(page, skipRows = []) {
+  fontGlyphs = fontGlyphs || loadFont();
+  return readScreen(await shootScreen(page), fontGlyphs, skipRows);
+}
+
+async function waitForText(page, text, seconds = 15, skipRows = []) {
+  return waitFor(page, JSON.stringify(text), async () => {
+    const shown = await screen(page, skipRows);
+    return shown.find(text) ? shown : null;
+  }, seconds);
+}
+
+// No error or warning in the page's console so far (see openPage).
+function noProblems(page, where) {
+  check(page.problems.length === 0, `${where}: ${page.problems.join("; ")}`);
+}
+
 async function pressKeys(page, ...keys) {
   for (const key of keys) {
     await page.keyboard.press(key);
@@ -386,5 +407,5 @@ async function pressKeys(page, ...keys) {
 
 module.exports = {
   Failure, check, sleep, serve, launch, openPage, stats, waitFor, loadFont, readScreen,
-  shootScreen, checkCrisp, pressKeys, decodePng, PALETTE, WIDTH, HEIGHT,
+  shootScreen, checkCrisp, screen, waitForText, noProblems, pressKeys, decodePng, PALETTE, WIDTH, HEIGHT,
 };
