@@ -3,9 +3,10 @@
 // the screen's size on phones, a tablet, a laptop and a desktop (the scale
 // rule, crisp pixels, the touch pad never over the screen, the pad at the
 // first touch); the manifest and its icons; the service worker playing the
-// page with the server gone and taking up a new build; the compressed
-// copies and the server sending them; the page's buttons from the keyboard;
-// and the question before a dropped maze ends a game.
+// page with the server gone and taking up a new build; the page opened as
+// a file saying it needs a server; the compressed copies and the server
+// sending them; the page's buttons from the keyboard; and the question
+// before a dropped maze ends a game.
 "use strict";
 
 const childProcess = require("child_process");
@@ -289,6 +290,17 @@ async function offline(browser) {
   await context.close();
 }
 
+// Opened as a file, the browser will not load the program: the page says
+// that it needs a server rather than failing silently.
+async function asFile(browser) {
+  console.log("the page opened as a file asks for a server");
+  const { page, context } = await freshPage(browser, `file://${path.resolve(SITE)}/index.html`);
+  const line = await d.waitFor(page, "the page's word", async () =>
+    page.$eval("#line", (e) => e.textContent), 10);
+  check(/web server/.test(line), `opened as a file the page says ${JSON.stringify(line)}`);
+  await context.close();
+}
+
 // --- served compressed ---
 
 function get(port, target, encoding) {
@@ -492,6 +504,7 @@ async function main() {
     await sizes(chromium.browser, server.url);
     await manifest(chromium.browser, server.url);
     await offline(chromium.browser);
+    await asFile(chromium.browser);
     await compressed(chromium.browser, server.url);
     await keyboard(chromium.browser, server.url);
     await droppedMaze(chromium.browser, server.url);
