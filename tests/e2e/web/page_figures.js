@@ -53,7 +53,10 @@ async function main() {
 
     const link = shell.SLOW_MOBILE;
     const linkName = `${link.latency} ms, ${link.download * 8 / 1e6} Mbit/s, ${link.cpuSlowdown}x slower CPU`;
-    for (const [name, accept] of [["compressed", null], ["uncompressed", "identity"]]) {
+    // (Chromium asks for brotli only where the page is secure: localhost or
+    // https; a phone on the local network gets gzip.)
+    for (const [name, accept] of [["compressed", null], ["gzip", "gzip, deflate"],
+                                  ["uncompressed", "identity"]]) {
       const times = [];
       for (let i = 0; i < RUNS; ++i) {
         times.push(await shell.slowFirstPicture(chromium.browser, server.url, accept));
