@@ -84,6 +84,17 @@
   }, { capture: true, passive: true });
   window.addEventListener("touchstart", showPad, { capture: true, passive: true });
 
+  // A window moved to a screen of another density is fitted again too.
+  function watchDensity() {
+    if (window.matchMedia) {
+      window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`)
+        .addEventListener("change", () => {
+          fit();
+          watchDensity();
+        }, { once: true });
+    }
+  }
+  watchDensity();
   window.addEventListener("resize", fit);
   window.addEventListener("orientationchange", fit);
   document.addEventListener("fullscreenchange", fit);
