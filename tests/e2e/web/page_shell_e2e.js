@@ -366,9 +366,11 @@ async function compressed(browser, url) {
     ["/nothing.js", null, 404],
     ["/%ff", null, 404],
   ];
-  fs.symlinkSync("/etc/passwd", path.join(WORK, "site", "outside"));
-  fs.writeFileSync(path.join(WORK, "site", ".hidden"), "secret");
-  const server = await d.serve(path.join(WORK, "site"));
+  const served = path.join(WORK, "served");
+  fs.cpSync(SITE, served, { recursive: true });
+  fs.symlinkSync("/etc/passwd", path.join(served, "outside"));
+  fs.writeFileSync(path.join(served, ".hidden"), "secret");
+  const server = await d.serve(served);
   try {
     for (const [target, accept, status, encoding] of cases) {
       const answer = await get(server.port, target, accept);
