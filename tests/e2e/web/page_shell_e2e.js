@@ -98,9 +98,11 @@ async function sizes(browser, url) {
     check(m.pad === view.touch, `${where}: the touch pad is ${m.pad ? "shown" : "hidden"}`);
     for (const button of m.buttons) {
       check(!overlaps(button, m.screen), `${where}: the ${button.label} button is over the screen`);
-      if (button.pad) {
+      if (view.touch) {
         check(button.width >= SMALLEST_BUTTON && button.height >= SMALLEST_BUTTON,
               `${where}: the ${button.label} button is ${button.width}x${button.height}`);
+      }
+      if (button.pad) {
         if (view.portrait) {
           check(button.top >= m.screen.bottom, `${where}: ${button.label} is not below the screen`);
         } else {
