@@ -30,23 +30,7 @@ const LARGEST_PAGE_GZIPPED = 250 * 1024;
 // The rows of the title's animated strips, which change between frames.
 const TITLE_STRIP_ROWS = [3, 15];
 
-const glyphs = d.loadFont();
-
-async function screen(page, skipRows = []) {
-  const shot = await d.shootScreen(page);
-  return d.readScreen(shot, glyphs, skipRows);
-}
-
-async function waitForText(page, text, seconds = 15, skipRows = []) {
-  return d.waitFor(page, JSON.stringify(text), async () => {
-    const shown = await screen(page, skipRows);
-    return shown.find(text) ? shown : null;
-  }, seconds);
-}
-
-function noProblems(page, where) {
-  check(page.problems.length === 0, `${where}: ${page.problems.join("; ")}`);
-}
+const { screen, waitForText, noProblems } = d;
 
 // The player's cell, as [row, column].
 function playerAt(shown) {
@@ -306,14 +290,18 @@ async function ownMaze(browser, url) {
 // The page is a static folder of its own files only, small enough to load
 // quickly; it names no other origin.
 function theFolder() {
-  const files = fs.readdirSync(SITE).sort();
-  check(JSON.stringify(files) === JSON.stringify(["gamepad.js", "index.html", "vortel-page.js",
-                                                  "vortel.js", "vortel.wasm"]),
+  // (Less the compressed copies beside them: page_shell_e2e.js checks those.)
+  const files = fs.readdirSync(SITE).filter((name) => !/\.(gz|br)$/.test(name)).sort();
+  check(JSON.stringify(files) === JSON.stringify([
+          "gamepad.js", "icon-192.png", "icon-32.png", "icon-512.png", "icon-maskable-512.png", "index.html",
+          "install.js", "layout.js", "manifest.webmanifest", "service-worker.js", "vortel-page.js",
+          "vortel.js", "vortel.wasm"]),
         `the page's folder holds ${files.join(", ")}`);
   const weight = pageWeight(SITE);
   check(weight.gzipped < LARGEST_PAGE_GZIPPED,
         `the page weighs ${weight.gzipped} bytes gzipped, more than ${LARGEST_PAGE_GZIPPED}`);
-  for (const file of ["index.html", "vortel-page.js", "gamepad.js"]) {
+  for (const file of ["index.html", "vortel-page.js", "layout.js", "install.js", "service-worker.js",
+                      "manifest.webmanifest", "gamepad.js"]) {
     const text = fs.readFileSync(path.join(SITE, file), "latin1");
     check(!/(src|href)=["']?(https?:)?\/\//.test(text), `${file} loads from another origin`);
   }
@@ -341,7 +329,8 @@ const KEY_TABLE = [
   ["Backspace", { key: "Backspace", code: "Backspace" }, 8, true],
   ["F1", { key: "F1", code: "F1" }, -59, false],
   ["F5", { key: "F5", code: "F5" }, -63, false],
-  ["F10", { key: "F10", code: "F10" }, -68, false],
+  // F10 is the page's: it moves to the page's buttons (layout.js).
+  ["F10", { key: "F10", code: "F10" }, -68, true],
   ["F11", { key: "F11", code: "F11" }, null, false],
   ["F12", { key: "F12", code: "F12" }, null, false],
   ["y", { key: "y", code: "KeyY" }, 121, true],

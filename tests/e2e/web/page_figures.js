@@ -3,12 +3,16 @@
 // the time from navigation to the first picture, cold (a fresh profile's
 // empty cache) and warm (a reload), median of five each; the page's weight,
 // raw and gzipped; and the main thread's busy time during 20 s of play, as
-// a share of the time, from Chromium's performance metrics. With PICTURE,
+// a share of the time, from Chromium's performance metrics; the first
+// picture over a slow mobile link (cold, median of five, compressed and not),
+// the bytes on the wire, and the screen's size at five viewports
+// (shell_figures.js). With PICTURE,
 // the page as it shows the game in play is saved there (the README's).
 "use strict";
 
 const d = require("./web_driver.js");
 const weight = require("./page_weight.js");
+const shell = require("./shell_figures.js");
 
 const [SITE, PICTURE] = process.argv.slice(2);
 const RUNS = 5;
@@ -46,6 +50,40 @@ async function main() {
                 `(${cold.map((t) => t.toFixed(0)).join(", ")})`);
     console.log(`first picture, warm: median ${median(warm).toFixed(0)} ms ` +
                 `(${warm.map((t) => t.toFixed(0)).join(", ")})`);
+
+    const link = shell.SLOW_MOBILE;
+    const linkName = `${link.latency} ms, ${link.download * 8 / 1e6} Mbit/s, ${link.cpuSlowdown}x slower CPU`;
+    // (Chromium asks for brotli only where the page is secure: localhost or
+    // https; a phone on the local network gets gzip.)
+    for (const [name, accept] of [["compressed", null], ["gzip", "gzip, deflate"],
+                                  ["uncompressed", "identity"]]) {
+      const times = [];
+      for (let i = 0; i < RUNS; ++i) {
+        times.push(await shell.slowFirstPicture(chromium.browser, server.url, accept));
+      }
+      console.log(`first picture, cold, slow mobile link (${linkName}), ${name}: ` +
+                  `median ${median(times).toFixed(0)} ms (${times.map((t) => t.toFixed(0)).join(", ")})`);
+    }
+    for (const [name, accept] of [["compressed", null], ["uncompressed", "identity"]]) {
+      const context = await chromium.browser.createBrowserContext();
+      const fresh = await context.newPage();
+      if (accept) {
+        await fresh.setExtraHTTPHeaders({ "Accept-Encoding": accept });
+      }
+      const wire = await shell.wireBytes(fresh, server.url);
+      await context.close();
+      console.log(`bytes on the wire to the first picture, ${name}: ${wire.total} ` +
+                  `(${Object.entries(wire.files).map(([f, n]) => `${f} ${n}`).join(", ")})`);
+    }
+    for (const view of shell.VIEWPORTS) {
+      const context = await chromium.browser.createBrowserContext();
+      const fresh = await context.newPage();
+      await fresh.setViewport(view.viewport);
+      await fresh.goto(server.url, { waitUntil: "load" });
+      await d.waitFor(fresh, "the layout", async () => (await shell.measure(fresh)).scale > 0);
+      console.log(`  ${shell.describe(view, await shell.measure(fresh))}`);
+      await context.close();
+    }
 
     const sizes = weight.pageWeight(SITE);
     for (const file of sizes.files) {

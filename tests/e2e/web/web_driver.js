@@ -48,25 +48,36 @@ function freePort() {
   });
 }
 
-// python3 -m http.server on the page's folder, as scripts/web serves it.
-async function serve(folder) {
-  const port = await freePort();
-  const server = childProcess.spawn("python3", ["-m", "http.server", "--bind", "127.0.0.1",
-                                                String(port)],
-                                    { cwd: folder, stdio: ["ignore", "ignore", "ignore"] });
+// The project's own server (scripts/web-serve) on the page's folder, as
+// scripts/web serves it: the compressed copies to a browser that takes them.
+// A port may be given to serve the same origin again after a stop.
+const WEB_SERVE = path.join(__dirname, "..", "..", "..", "scripts", "web-serve");
+
+async function serve(folder, port = null) {
+  port = port || await freePort();
+  const server = childProcess.spawn("python3", [WEB_SERVE, folder, String(port), "--quiet"],
+                                    { stdio: ["ignore", "ignore", "inherit"] });
   const url = `http://127.0.0.1:${port}/`;
+  const stop = () => new Promise((resolve) => {
+    if (server.exitCode !== null || server.signalCode !== null) {
+      resolve();
+      return;
+    }
+    server.once("exit", () => resolve());
+    server.kill();
+  });
   for (let i = 0; i < 100; ++i) {
     try {
       const response = await fetch(url);
       if (response.ok) {
-        return { url, stop: () => server.kill() };
+        return { url, port, stop };
       }
     } catch (e) {
       // not listening yet
     }
     await sleep(50);
   }
-  server.kill();
+  await stop();
   throw new Failure("the page's server did not start");
 }
 
@@ -317,28 +328,74 @@ function readScreen(picture, glyphs, skipRows = []) {
   return new Screen(bytes, foregrounds, backgrounds);
 }
 
-// The canvas as the screenshot shows it, scaled back by its whole scale.
+// The canvas as the screenshot shows it, scaled back. At a whole scale every
+// block of scale x scale pixels must be one colour; at any other scale each
+// shown pixel is one of the picture's (nearest neighbour), so every one must
+// be a colour of the palette, and the picture's pixel x is the one shown at
+// floor((x + 0.5) * scale).
 async function shootScreen(page) {
   const box = await page.evaluate(() => {
     const r = document.getElementById("screen").getBoundingClientRect();
-    return { x: r.x, y: r.y, width: r.width, height: r.height };
+    // Painted at whole pixels: the page centres it, its painting snaps it.
+    return { x: Math.round(r.x), y: Math.round(r.y), width: r.width, height: r.height,
+             ratio: window.devicePixelRatio };
   });
+  check(box.ratio === 1, `the screen is read at one pixel per CSS pixel, not ${box.ratio}`);
   const scale = box.width / WIDTH;
-  check(Number.isInteger(scale) && scale >= 1 && box.height === HEIGHT * scale,
-        `the screen is shown ${box.width}x${box.height}, not a whole scale of ${WIDTH}x${HEIGHT}`);
+  check(Number.isInteger(box.width) && Number.isInteger(box.height) && scale >= 1 &&
+        Math.abs(box.height - HEIGHT * scale) < 1,
+        `the screen is shown ${box.width}x${box.height}, not a scale of ${WIDTH}x${HEIGHT}`);
   const png = await page.screenshot({ type: "png", clip: box, captureBeyondViewport: false });
   const image = decodePng(Buffer.from(png));
   check(image.width === box.width && image.height === box.height,
         `the screenshot is ${image.width}x${image.height}`);
-  // Every pixel of a scaled block must be the same: crisp pixels.
-  for (let y = 0; y < HEIGHT; y += 7) {
-    for (let x = 0; x < WIDTH; x += 5) {
-      const first = image.at(x * scale, y * scale);
-      check(image.at(x * scale + scale - 1, y * scale + scale - 1) === first,
-            `the picture's pixel ${x},${y} is blurred at scale ${scale}`);
+  if (Number.isInteger(scale)) {
+    for (let y = 0; y < HEIGHT; y += 7) {
+      for (let x = 0; x < WIDTH; x += 5) {
+        const first = image.at(x * scale, y * scale);
+        check(image.at(x * scale + scale - 1, y * scale + scale - 1) === first,
+              `the picture's pixel ${x},${y} is blurred at scale ${scale}`);
+      }
+    }
+  } else {
+    checkCrisp(image, `at scale ${scale.toFixed(3)}`);
+  }
+  const at = (x, y) => image.at(Math.floor((x + 0.5) * scale), Math.floor((y + 0.5) * scale));
+  return { scale, box, at, image };
+}
+
+// Every pixel of a picture shown at some scale is a colour of the palette:
+// nothing blended from two of them.
+function checkCrisp(image, where) {
+  const palette = new Set(PALETTE);
+  for (let y = 0; y < image.height; ++y) {
+    for (let x = 0; x < image.width; ++x) {
+      const rgb = image.at(x, y);
+      check(palette.has(rgb), `the screen's pixel ${x},${y} ${where} is ` +
+                              `#${rgb.toString(16).padStart(6, "0")}, blended, not of the palette`);
     }
   }
-  return { scale, box, at: (x, y) => image.at(x * scale, y * scale), image };
+}
+
+// The screen as it is shown, read back cell by cell (rows in skipRows left
+// unread), and a wait until it shows `text`.
+let fontGlyphs = null;
+
+async function screen(page, skipRows = []) {
+  fontGlyphs = fontGlyphs || loadFont();
+  return readScreen(await shootScreen(page), fontGlyphs, skipRows);
+}
+
+async function waitForText(page, text, seconds = 15, skipRows = []) {
+  return waitFor(page, JSON.stringify(text), async () => {
+    const shown = await screen(page, skipRows);
+    return shown.find(text) ? shown : null;
+  }, seconds);
+}
+
+// No error or warning in the page's console so far (see openPage).
+function noProblems(page, where) {
+  check(page.problems.length === 0, `${where}: ${page.problems.join("; ")}`);
 }
 
 async function pressKeys(page, ...keys) {
@@ -350,5 +407,5 @@ async function pressKeys(page, ...keys) {
 
 module.exports = {
   Failure, check, sleep, serve, launch, openPage, stats, waitFor, loadFont, readScreen,
-  shootScreen, pressKeys, decodePng, PALETTE, WIDTH, HEIGHT,
+  shootScreen, checkCrisp, screen, waitForText, noProblems, pressKeys, decodePng, PALETTE, WIDTH, HEIGHT,
 };

@@ -30,13 +30,13 @@
 
   const canvas = document.getElementById("screen");
   const context = canvas.getContext("2d", { alpha: false });
-  const room = document.getElementById("room");
   const line = document.getElementById("line");
   const again = document.getElementById("again");
   const mazeLabel = document.getElementById("maze");
   const mazeFile = document.getElementById("maze-file");
   const builtIn = document.getElementById("built-in");
   const pad = document.getElementById("pad");
+  const askMaze = document.getElementById("ask-maze");
 
   // What the checks read back.
   const stats = {
@@ -66,15 +66,7 @@
   let audioConnected = false;
   let mazeChange = null; // { bytes } or { bytes: null } for the next run
 
-  // --- the screen ---
-
-  function fitScreen() {
-    const ratio = window.devicePixelRatio || 1;
-    const scale = Math.max(1, Math.floor(Math.min(room.clientWidth * ratio / WIDTH,
-                                                  room.clientHeight * ratio / HEIGHT)));
-    canvas.style.width = (WIDTH * scale / ratio) + "px";
-    canvas.style.height = (HEIGHT * scale / ratio) + "px";
-  }
+  // --- the screen (layout.js sizes it) ---
 
   function toggleFullScreen() {
     if (document.fullscreenElement) {
@@ -369,10 +361,11 @@
       thisRun.module = module;
     }, (error) => {
       thisRun.stopped = true;
-      say("The game could not be loaded (" + error + ").");
+      say("The game could not be loaded (" + error + ")." +
+          (location.protocol === "file:" ? " The page must come from a web server (scripts/web)." : ""));
       again.hidden = false;
     });
-    canvas.focus();
+    canvas.focus({ preventScroll: true });
   }
 
   // --- a player's own maze ---
@@ -407,20 +400,32 @@
   document.addEventListener("drop", (event) => {
     event.preventDefault();
     document.body.classList.remove("dropping");
-    useMaze(event.dataTransfer.files[0]);
+    const file = event.dataTransfer.files[0];
+    if (!file) {
+      return;
+    }
+    if (!run || run.stopped || !askMaze.showModal) {
+      useMaze(file);
+      return;
+    }
+    // A file let fall on the page by mistake must not end a game in play.
+    document.getElementById("ask-maze-text").textContent =
+      "Play the maze " + file.name + "? The game now running ends.";
+    askMaze.returnValue = "";
+    askMaze.onclose = () => {
+      if (askMaze.returnValue === "play") {
+        useMaze(file);
+      }
+      canvas.focus({ preventScroll: true });
+    };
+    askMaze.showModal();
   });
 
   // --- the buttons ---
 
   again.addEventListener("click", startRun);
   document.getElementById("full").addEventListener("click", toggleFullScreen);
-  // A button clicked keeps no focus, so that Enter and Space go to the game.
-  for (const button of document.querySelectorAll("#bar button, #bar label")) {
-    button.addEventListener("click", () => setTimeout(() => canvas.focus(), 0));
-  }
-  if (window.matchMedia && window.matchMedia("(pointer: coarse)").matches) {
-    pad.hidden = false;
-  }
+  document.getElementById("choose").addEventListener("click", () => mazeFile.click());
   for (const button of pad.querySelectorAll("button")) {
     button.addEventListener("click", (event) => {
       event.preventDefault();
@@ -428,8 +433,5 @@
     });
   }
 
-  window.addEventListener("resize", fitScreen);
-  document.addEventListener("fullscreenchange", fitScreen);
-  fitScreen();
   startRun();
 })();
