@@ -70,13 +70,13 @@ function topScore(shown) {
   return field ? Number(field[1].replace(/,/g, "")) : null;
 }
 
-// The arrow keys, and the touch buttons of the same headings (the PC's scan
-// codes, negated, as the page hands them over).
+// The arrow keys, and the touch buttons of the same headings (named as the
+// game names its keys).
 const STEPS = [
-  { key: "ArrowRight", button: -77, row: 0, column: 1 },
-  { key: "ArrowLeft", button: -75, row: 0, column: -1 },
-  { key: "ArrowDown", button: -80, row: 1, column: 0 },
-  { key: "ArrowUp", button: -72, row: -1, column: 0 },
+  { key: "ArrowRight", button: "Right", row: 0, column: 1 },
+  { key: "ArrowLeft", button: "Left", row: 0, column: -1 },
+  { key: "ArrowDown", button: "Down", row: 1, column: 0 },
+  { key: "ArrowUp", button: "Up", row: -1, column: 0 },
 ];
 
 async function tapButton(page, key) {
@@ -304,13 +304,15 @@ async function ownMaze(browser, url) {
 // quickly; it names no other origin.
 function theFolder() {
   const files = fs.readdirSync(SITE).sort();
-  check(JSON.stringify(files) === JSON.stringify(["index.html", "vortel-page.js", "vortel.js",
-                                                  "vortel.wasm"]),
+  check(JSON.stringify(files) === JSON.stringify(["audio-worklet.js", "index.html",
+                                                  "live-text.js", "record-store.js",
+                                                  "vortel-page.js", "vortel.js", "vortel.wasm"]),
         `the page's folder holds ${files.join(", ")}`);
   const weight = pageWeight(SITE);
   check(weight.gzipped < LARGEST_PAGE_GZIPPED,
         `the page weighs ${weight.gzipped} bytes gzipped, more than ${LARGEST_PAGE_GZIPPED}`);
-  for (const file of ["index.html", "vortel-page.js"]) {
+  for (const file of ["index.html", "vortel-page.js", "record-store.js", "live-text.js",
+                      "audio-worklet.js"]) {
     const text = fs.readFileSync(path.join(SITE, file), "latin1");
     check(!/(src|href)=["']?(https?:)?\/\//.test(text), `${file} loads from another origin`);
   }
@@ -386,14 +388,14 @@ async function touchScreen(browser, url) {
   await page.goto(url, { waitUntil: "load" });
   check(await page.$eval("#pad", (e) => !e.hidden), "no touch buttons on a touch screen");
   await titleScreen(page);
-  await tapButton(page, 89); // Y
+  await tapButton(page, "Y");
   await waitForText(page, ENTER_PROMPT);
-  await tapButton(page, 13);
+  await tapButton(page, "Enter");
   await d.waitFor(page, "the maze", async () => playerAt(await screen(page)));
   await steer(page, null, true);
-  await tapButton(page, 27); // Esc
+  await tapButton(page, "Esc");
   await waitForText(page, PLAY_AGAIN);
-  await tapButton(page, 78); // N
+  await tapButton(page, "N");
   const ended = await d.waitFor(page, "the end", async () => (await d.stats(page)).ended);
   check(ended.status === 0, `N on the touch button ended with status ${ended.status}`);
   noProblems(page, "the touch screen");

@@ -51,7 +51,6 @@ namespace {
 
 constexpr const char* DATA_FILE = "VORTEL.DAT";
 constexpr int MISSING = -1;
-constexpr int UNREADABLE = -2;
 constexpr int REFUSED = -1;
 constexpr int KEPT_ASIDE = 1;
 constexpr std::size_t STORED_TEXT_BYTES = 256;
@@ -120,7 +119,7 @@ Platform::ReadResult WebPlatform::readStoredFile(const std::string& name) {
         }
         return {{}, ErrorCode::FileNotFound};
     }
-    if (length < 0) {
+    if (length < 0) {  // -2: there, and not to be read
         fileNotes().failures[name] = storedText();
         return {{}, ErrorCode::PathFileAccessError};
     }
