@@ -420,7 +420,13 @@ async function main() {
   console.log("page checks passed");
 }
 
-main().catch((error) => {
-  console.error(error instanceof d.Failure ? `FAILED: ${error.message}` : error);
-  process.exit(1);
-});
+// The other checks of the page (page_record_e2e.js) read the screen as these do.
+module.exports = { screen, waitForText, playerAt, topScore, steer, titleScreen, noProblems,
+                   SOUND_PROMPT, ENTER_PROMPT, PLAY_AGAIN, CANCELLED, TITLE_STRIP_ROWS };
+
+if (require.main === module) {
+  main().catch((error) => {
+    console.error(error instanceof d.Failure ? `FAILED: ${error.message}` : error);
+    process.exit(1);
+  });
+}

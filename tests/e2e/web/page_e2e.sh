@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The page's checks in Debian's headless Chromium:
-#   page_e2e.sh SITE_DIR SOURCE_DIR CHECKS_DIR
+#   page_e2e.sh SITE_DIR SOURCE_DIR CHECKS_DIR [CHECKS_SCRIPT]
+# (page_e2e.js unless another script of this folder is named)
 # puppeteer-core is installed from npm by the lock file into CHECKS_DIR
 # (once; again when the lock file changes); no browser is downloaded.
 set -euo pipefail
-site=$1 source_dir=$2 checks=$3
+site=$1 source_dir=$2 checks=$3 script=${4:-page_e2e.js}
 here=$(cd "$(dirname "$0")" && pwd)
 
 missing() {
@@ -30,4 +31,4 @@ if ! cmp -s "$here/package-lock.json" "$checks/package-lock.json" || [ ! -d "$ch
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/vortel-page.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-NODE_PATH=$checks/node_modules node "$here/page_e2e.js" "$site" "$source_dir" "$work"
+NODE_PATH=$checks/node_modules node "$here/$script" "$site" "$source_dir" "$work"

@@ -60,6 +60,8 @@
   };
   window.vortelStats = stats;
   window.vortelAudioState = () => (audio ? audio.state : "none");
+  // Which node plays the sound: "worklet", "script" (no worklets) or "none".
+  window.vortelAudioPath = () => (!audioNode ? "none" : audioNode.port ? "worklet" : "script");
   window.vortelKeyOf = (event) => keyOf(event);
   window.vortelWords = () => words.text;
   // For other ways of pressing the game's keys (a gamepad): a name of
