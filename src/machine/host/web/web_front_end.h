@@ -23,7 +23,8 @@ class WebFrontEnd : public FrontEnd {
     void present(const Console& console) override;
     void takeKeys(KeyBuffer& keys) override;
     // Waits on the browser's event loop (the game's stack is set aside
-    // meanwhile) until a key comes, a blink is due or `seconds` pass.
+    // meanwhile) until a key comes, a blink is due or `seconds` pass; while
+    // the page is hidden it does not return, so the game is held there.
     void sleep(double seconds) override;
     void bell() override;
     void repaintAll() override;
