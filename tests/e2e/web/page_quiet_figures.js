@@ -55,34 +55,6 @@ function report(name, figures) {
               `${figures.waits.toFixed(1)} waits returned/s (median of ${RUNS} ${WINDOW_SECONDS}-s windows)`);
 }
 
-async function setHidden(page, hidden) {
-  await page.evaluate((value) => {
-    Object.defineProperty(document, "hidden", { value, configurable: true });
-    Object.defineProperty(document, "visibilityState",
-                          { value: value ? "hidden" : "visible", configurable: true });
-    document.dispatchEvent(new Event("visibilitychange"));
-  }, hidden);
-}
-
-async function busyShare(page, seconds) {
-  const client = await page.createCDPSession();
-  await client.send("Performance.enable");
-  const metric = async () => {
-    const { metrics } = await client.send("Performance.getMetrics");
-    const get = (name) => metrics.find((m) => m.name === name).value;
-    return { task: get("TaskDuration"), time: get("Timestamp") };
-  };
-  const before = await metric();
-  const keys = ["ArrowRight", "ArrowDown", "ArrowLeft", "ArrowUp"];
-  for (let second = 0; second < seconds; second += 2) {
-    await page.keyboard.press(keys[(second / 2) % keys.length]);
-    await d.sleep(2000);
-  }
-  const after = await metric();
-  await client.detach();
-  return (after.task - before.task) / (after.time - before.time);
-}
-
 async function main() {
   const server = await d.serve(SITE);
   const chromium = await d.launch();
@@ -97,13 +69,13 @@ async function main() {
     await d.pressKeys(page, "Enter");
     await d.waitFor(page, "the maze", async () => p.playerAt(await p.screen(page)));
     report("play (the gremlins move: the screen changes)", await fiveWindows(page));
-    await setHidden(page, true);
+    await d.setHidden(page, true);
     await d.sleep(500);
     const hidden = await fiveWindows(page);
     report("play, hidden", hidden);
     console.log(`  pictures drawn while hidden: ${hidden.pictures} in ${WINDOW_SECONDS} s; ` +
                 `audio context ${await page.evaluate(() => window.vortelAudioState())}`);
-    await setHidden(page, false);
+    await d.setHidden(page, false);
     await d.pressKeys(page, "Escape");
     await p.waitForText(page, p.PLAY_AGAIN);
     await d.sleep(500);
@@ -122,7 +94,8 @@ async function main() {
       await p.waitForText(game, p.ENTER_PROMPT);
       await d.pressKeys(game, "Enter");
       await d.waitFor(game, "the maze", async () => p.playerAt(await p.screen(game)));
-      shares.push(await busyShare(game, PLAY_SECONDS));
+      const { busy, wall } = await d.busyInPlay(game, PLAY_SECONDS);
+      shares.push(busy / wall);
       const stats = await d.stats(game);
       console.log(`  run ${i + 1}: busy ${(100 * shares[i]).toFixed(2)}% ` +
                   `(${stats.tones} tones, ${stats.audioBlocks} audible blocks, audio ` +

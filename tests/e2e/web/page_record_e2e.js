@@ -220,23 +220,12 @@ async function unreadableRecord(browser, url) {
   await context.close();
 }
 
-// The page hidden as a switched-away tab is (the browser's own state
-// stands in for it in headless Chromium).
-async function setHidden(page, hidden) {
-  await page.evaluate((value) => {
-    Object.defineProperty(document, "hidden", { value, configurable: true });
-    Object.defineProperty(document, "visibilityState",
-                          { value: value ? "hidden" : "visible", configurable: true });
-    document.dispatchEvent(new Event("visibilitychange"));
-  }, hidden);
-}
-
 async function heldWhileHidden(browser, url) {
   console.log("hidden: the game stands still, the sound suspended; shown, it goes on");
   const page = await d.openPage(browser, url);
   await startGame(page, "y");
   await p.steer(page);
-  await setHidden(page, true);
+  await d.setHidden(page, true);
   await d.sleep(300);
   const before = await d.stats(page);
   const shot = await p.screen(page);
@@ -250,7 +239,7 @@ async function heldWhileHidden(browser, url) {
   }
   const audio = await page.evaluate(() => window.vortelAudioState());
   check(audio !== "running", `the audio context is ${audio} while hidden`);
-  await setHidden(page, false);
+  await d.setHidden(page, false);
   await d.waitFor(page, "the game to go on", async () => {
     const now = await d.stats(page);
     return now.wakes > after.wakes + 5 && now.pictures > after.pictures;
