@@ -67,6 +67,9 @@
   // For other ways of pressing the game's keys (a gamepad): a name of
   // GAME_KEYS ("Up", "Enter", "ShiftTab") or one character.
   window.vortelPressKey = (name) => typeKey(keyNumber(name));
+  // The same by the program's number: a character's code point, or minus a
+  // PC scan code (GAME_KEYS.Up is -72).
+  window.vortelTypeKey = (number) => typeKey(number);
 
   let run = null; // the program's current run
   let audio = null; // the AudioContext, made at the first key
