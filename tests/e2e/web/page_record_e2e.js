@@ -3,7 +3,7 @@
 //     node page_record_e2e.js SITE_DIR SOURCE_DIR WORK_DIR
 // two tabs saving one record keep the higher score; a refused save (a tiny
 // quota) is the game's full-disk error report, not a hang; a page without
-// IndexedDB plays with the record in memory and says so; an unreadable
+// IndexedDB (or with its data blocked) plays with the record in memory and says so; an unreadable
 // record is kept aside and named on the page's end line; the game stands
 // still while the page is hidden and goes on after; 10 s of play with the
 // sound on leave the console empty; the live region says the screen's words.
@@ -162,28 +162,43 @@ async function tinyQuota(browser, url) {
   await context.close();
 }
 
-async function noStorage(browser, url) {
-  console.log("no IndexedDB: the record kept in memory, and one line saying so");
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  page.problems = [];
-  page.on("pageerror", (error) => page.problems.push(error.message));
-  await page.evaluateOnNewDocument(() => {
+// Ways a browser gives the page no storage: none at all (some private
+// modes), or the site's data blocked (opening the database throws).
+const NO_STORAGE = [
+  ["no IndexedDB", () => {
     Object.defineProperty(window, "indexedDB", { value: undefined, configurable: true });
-  });
-  await page.goto(url, { waitUntil: "load" });
-  await startGame(page, "n");
-  const line = await page.$eval("#line", (e) => e.textContent);
-  check(/keeps no files.*until it is closed/.test(line), `the page's line says ${JSON.stringify(line)}`);
-  await p.steer(page);
-  await nextGame(page);
-  const record = await d.waitFor(page, "a record in memory", async () => {
-    const score = p.topScore(await p.screen(page));
-    return score !== null && score > 0 ? score : null;
-  }, 20);
-  console.log(`  a record of ${record} kept in memory`);
-  p.noProblems(page, "no IndexedDB");
-  await context.close();
+  }],
+  ["site data blocked", () => {
+    IDBFactory.prototype.open = () => {
+      throw new DOMException("The user denied permission to access the database.",
+                             "SecurityError");
+    };
+  }],
+];
+
+async function noStorage(browser, url) {
+  for (const [name, withholdStorage] of NO_STORAGE) {
+    console.log(`${name}: the record kept in memory, and one line saying so`);
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    page.problems = [];
+    page.on("pageerror", (error) => page.problems.push(error.message));
+    await page.evaluateOnNewDocument(withholdStorage);
+    await page.goto(url, { waitUntil: "load" });
+    await startGame(page, "n");
+    const line = await page.$eval("#line", (e) => e.textContent);
+    check(/keeps no files.*until it is closed/.test(line),
+          `${name}: the page's line says ${JSON.stringify(line)}`);
+    await p.steer(page);
+    await nextGame(page);
+    const record = await d.waitFor(page, "a record in memory", async () => {
+      const score = p.topScore(await p.screen(page));
+      return score !== null && score > 0 ? score : null;
+    }, 20);
+    console.log(`  a record of ${record} kept in memory`);
+    p.noProblems(page, name);
+    await context.close();
+  }
 }
 
 async function unreadableRecord(browser, url) {
