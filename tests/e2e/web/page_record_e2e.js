@@ -3,10 +3,11 @@
 //     node page_record_e2e.js SITE_DIR SOURCE_DIR WORK_DIR
 // two tabs saving one record keep the higher score; a refused save (a tiny
 // quota) is the game's full-disk error report, not a hang; a page without
-// IndexedDB (or with its data blocked) plays with the record in memory and says so; an unreadable
-// record is kept aside and named on the page's end line; the game stands
-// still while the page is hidden and goes on after; 10 s of play with the
-// sound on leave the console empty; the live region says the screen's words.
+// IndexedDB, or with its data blocked, plays with the record in memory and
+// says so; an unreadable record is kept aside and named on the page's end
+// line; the game stands still while the page is hidden and goes on after;
+// 10 s of play with the sound on leave the console empty; the live region
+// says the screen's words.
 "use strict";
 
 const d = require("./web_driver.js");
