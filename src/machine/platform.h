@@ -3,10 +3,11 @@
 // Everything the machine services need from outside (time, sleeping, the
 // display, the keys, the bell, the sound output and the files of the current
 // directory) passes through this interface. Two implementations exist: the
-// host (src/machine/host: POSIX and SDL, with a terminal or a window as its
-// front end) and the simulated machine of the tests (src/machine/sim:
-// virtual clock, scripted keys, recorded tones, in-memory files). Nothing in
-// the game's folders may know which one runs.
+// host (src/machine/host, with three front ends: a terminal or a window on
+// the computer, POSIX and SDL, and a page of the browser, whose files are
+// the browser's storage for the page) and the simulated machine of the
+// tests (src/machine/sim: virtual clock, scripted keys, recorded tones,
+// in-memory files). Nothing in the game's folders may know which one runs.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,10 @@
 // One way of showing the console and reading the keys on the real computer:
-// the terminal through curses, or a window of its own through SDL. The
+// the terminal through curses, a window of its own through SDL, or a page
+// of the browser (its canvas and its keyboard and touch events). The
 // services every front end shares (files, clock and waits, signals, audio)
-// live beside it in HostPlatform, written once.
+// live beside it in HostPlatform, written once, and one run (host_run.h)
+// sets them all up; the page gives that run its own forms of the files and
+// the sound.
 #pragma once
 
 #include <cstddef>
@@ -64,7 +67,8 @@ class FrontEnd {
     virtual void takeKeys(KeyBuffer& keys) = 0;
     // Sleeps until input may have arrived, an ending signal is caught
     // (SignalWatch) or `seconds` pass. Throws HostSignal{SIGHUP} when the
-    // terminal has gone, HostClosed when the window was closed.
+    // terminal has gone, HostClosed when the window was closed. The page's
+    // sleep does not return while the page is hidden.
     virtual void sleep(double seconds) = 0;
     // The console's bell.
     virtual void bell() = 0;

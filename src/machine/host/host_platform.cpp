@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "machine/host/host_files.h"
+#include "machine/host/host_messages.h"
 #include "machine/host/host_signals.h"
 #include "machine/host/host_time.h"
 
@@ -63,8 +64,12 @@ void HostPlatform::bell() {
     frontEnd_.bell();
 }
 
+Platform::ReadResult HostPlatform::readStoredFile(const std::string& name) {
+    return readHostFile(name, &notes_);
+}
+
 Platform::ReadResult HostPlatform::readFile(const std::string& name) {
-    ReadResult read = readHostFile(name, &notes_);
+    ReadResult read = readStoredFile(name);
     // Only a missing file is no record: one that is there and cannot be
     // read is worth a word at the end, once.
     if (read.error && *read.error != ErrorCode::FileNotFound &&
@@ -98,6 +103,10 @@ Platform::HoldResult HostPlatform::holdFile(const std::string& name) {
         const timespec pause{0, HOLD_RETRY_NANOSECONDS};
         nanosleep(&pause, nullptr);
     }
+}
+
+std::string HostPlatform::farewell(const Machine& machine) const {
+    return farewellText(machine, notes_);
 }
 
 void HostPlatform::checkSignals() {

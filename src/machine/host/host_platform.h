@@ -10,6 +10,8 @@
 
 namespace vortel {
 
+class Machine;
+
 // Its waits and polls throw HostSignal once an ending signal has come (a
 // SignalWatch must be live), and pass on the front end's HostClosed.
 class HostPlatform : public Platform {
@@ -26,16 +28,26 @@ class HostPlatform : public Platform {
 
     ToneSink& toneSink() override { return tones_; }
 
-    ReadResult readFile(const std::string& name) override;
+    // A file that is there and cannot be read is remarked on in the notes.
+    ReadResult readFile(const std::string& name) final;
     WriteResult createFile(const std::string& name) override;
     HoldResult holdFile(const std::string& name) override;
 
     // What the system said about the files this run, for the farewell.
     const HostFileNotes& fileNotes() const { return notes_; }
+    // The lines said once the front end is gone: the error report's copy and
+    // the notes about the files of the current directory (host_messages.h).
+    virtual std::string farewell(const Machine& machine) const;
 
-  private:
+  protected:
+    HostFileNotes& fileNotes() { return notes_; }
+    // The whole file as kept where the files are (the current directory),
+    // the system's reason for a failure in the notes.
+    virtual ReadResult readStoredFile(const std::string& name);
+    // Throws HostSignal once an ending signal has come.
     void checkSignals();
 
+  private:
     FrontEnd& frontEnd_;
     ToneSink& tones_;
     KeyBuffer keys_;

@@ -6,7 +6,6 @@
 
 #include "machine/host/audio_output.h"
 #include "machine/host/host_messages.h"
-#include "machine/host/host_platform.h"
 #include "machine/host/host_signals.h"
 #include "machine/machine.h"
 
@@ -18,7 +17,7 @@ constexpr int FAILURE_STATUS = 1;
 
 }  // namespace
 
-int runOnHost(HostProgram program, const FrontEndOpener& open) {
+int runOnHost(HostProgram program, const HostServices& services) {
     // The sound device opens on a thread of its own while the game starts.
     std::unique_ptr<AudioOutput> audio = AudioOutput::open();
     SignalWatch signals;
@@ -26,9 +25,11 @@ int runOnHost(HostProgram program, const FrontEndOpener& open) {
     // What is left to say once the front end has given the screen back.
     std::string farewell;
     try {
-        std::unique_ptr<FrontEnd> frontEnd = open();
-        HostPlatform platform(*frontEnd, *audio);
-        Machine machine(platform);
+        std::unique_ptr<FrontEnd> frontEnd = services.openFrontEnd();
+        std::unique_ptr<HostPlatform> platform =
+            services.openPlatform ? services.openPlatform(*frontEnd, *audio)
+                                  : std::make_unique<HostPlatform>(*frontEnd, *audio);
+        Machine machine(*platform);
         try {
             status = program(machine);
         } catch (const HostSignal& caught) {
@@ -37,7 +38,7 @@ int runOnHost(HostProgram program, const FrontEndOpener& open) {
             status = 0;
         }
         machine.shutDown();
-        farewell = farewellText(machine, platform.fileNotes());
+        farewell = platform->farewell(machine);
     } catch (const std::exception& failure) {
         status = FAILURE_STATUS;
         farewell = programMessage(failure.what());
@@ -46,7 +47,11 @@ int runOnHost(HostProgram program, const FrontEndOpener& open) {
         farewell = programMessage("unexpected failure");
     }
     audio.reset();  // closed, and standard error no longer silenced for it
-    std::fputs(farewell.c_str(), stderr);
+    if (services.tellEnd) {
+        services.tellEnd(status, farewell);
+    } else {
+        std::fputs(farewell.c_str(), stderr);
+    }
     // Killed by the signal that ended it, so that a shell loop stops too.
     if (int signal = endingSignalOfStatus(status); signal != 0) {
         dieOfSignal(signal);

@@ -47,8 +47,10 @@ class SignalWatch {
     static constexpr int WATCHED[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCONT};
 
   private:
-    struct sigaction old_[sizeof(WATCHED) / sizeof(WATCHED[0])]{};
-    struct sigaction oldFileSize_ {};
+    // The actions kept to be put back (the page's form, which catches
+    // nothing, keeps none).
+    [[maybe_unused]] struct sigaction old_[sizeof(WATCHED) / sizeof(WATCHED[0])]{};
+    [[maybe_unused]] struct sigaction oldFileSize_ {};
 };
 
 // While it lives, the ending signals wait in the calling thread (threads it
@@ -82,7 +84,7 @@ class LastResort {
     LastResort& operator=(const LastResort&) = delete;
 
   private:
-    struct sigaction old_[sizeof(FATAL_SIGNALS) / sizeof(FATAL_SIGNALS[0])]{};
+    [[maybe_unused]] struct sigaction old_[sizeof(FATAL_SIGNALS) / sizeof(FATAL_SIGNALS[0])]{};
 };
 
 // The exit status after an ending signal n: 128 + n, as shells report it.

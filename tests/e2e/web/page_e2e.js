@@ -54,13 +54,13 @@ function topScore(shown) {
   return field ? Number(field[1].replace(/,/g, "")) : null;
 }
 
-// The arrow keys, and the touch buttons of the same headings (the PC's scan
-// codes, negated, as the page hands them over).
+// The arrow keys, and the touch buttons of the same headings (named as the
+// game names its keys).
 const STEPS = [
-  { key: "ArrowRight", button: -77, row: 0, column: 1 },
-  { key: "ArrowLeft", button: -75, row: 0, column: -1 },
-  { key: "ArrowDown", button: -80, row: 1, column: 0 },
-  { key: "ArrowUp", button: -72, row: -1, column: 0 },
+  { key: "ArrowRight", button: "Right", row: 0, column: 1 },
+  { key: "ArrowLeft", button: "Left", row: 0, column: -1 },
+  { key: "ArrowDown", button: "Down", row: 1, column: 0 },
+  { key: "ArrowUp", button: "Up", row: -1, column: 0 },
 ];
 
 async function tapButton(page, key) {
@@ -293,15 +293,16 @@ function theFolder() {
   // (Less the compressed copies beside them: page_shell_e2e.js checks those.)
   const files = fs.readdirSync(SITE).filter((name) => !/\.(gz|br)$/.test(name)).sort();
   check(JSON.stringify(files) === JSON.stringify([
-          "gamepad.js", "icon-192.png", "icon-32.png", "icon-512.png", "icon-maskable-512.png", "index.html",
-          "install.js", "layout.js", "manifest.webmanifest", "service-worker.js", "vortel-page.js",
+          "audio-worklet.js", "gamepad.js", "icon-192.png", "icon-32.png", "icon-512.png", "icon-maskable-512.png", "index.html",
+          "install.js", "layout.js", "live-text.js", "manifest.webmanifest", "record-store.js", "service-worker.js", "vortel-page.js",
           "vortel.js", "vortel.wasm"]),
         `the page's folder holds ${files.join(", ")}`);
   const weight = pageWeight(SITE);
   check(weight.gzipped < LARGEST_PAGE_GZIPPED,
         `the page weighs ${weight.gzipped} bytes gzipped, more than ${LARGEST_PAGE_GZIPPED}`);
   for (const file of ["index.html", "vortel-page.js", "layout.js", "install.js", "service-worker.js",
-                      "manifest.webmanifest", "gamepad.js"]) {
+                      "manifest.webmanifest", "gamepad.js", "record-store.js",
+                      "live-text.js", "audio-worklet.js"]) {
     const text = fs.readFileSync(path.join(SITE, file), "latin1");
     check(!/(src|href)=["']?(https?:)?\/\//.test(text), `${file} loads from another origin`);
   }
@@ -378,14 +379,14 @@ async function touchScreen(browser, url) {
   await page.goto(url, { waitUntil: "load" });
   check(await page.$eval("#pad", (e) => !e.hidden), "no touch buttons on a touch screen");
   await titleScreen(page);
-  await tapButton(page, 89); // Y
+  await tapButton(page, "Y");
   await waitForText(page, ENTER_PROMPT);
-  await tapButton(page, 13);
+  await tapButton(page, "Enter");
   await d.waitFor(page, "the maze", async () => playerAt(await screen(page)));
   await steer(page, null, true);
-  await tapButton(page, 27); // Esc
+  await tapButton(page, "Esc");
   await waitForText(page, PLAY_AGAIN);
-  await tapButton(page, 78); // N
+  await tapButton(page, "N");
   const ended = await d.waitFor(page, "the end", async () => (await d.stats(page)).ended);
   check(ended.status === 0, `N on the touch button ended with status ${ended.status}`);
   noProblems(page, "the touch screen");
@@ -410,10 +411,10 @@ async function main() {
   console.log("page checks passed");
 }
 
-// The game controllers' checks (page_gamepad_e2e.js) read the screen and
-// steer as these do.
-module.exports = { screen, waitForText, playerAt, steer, titleScreen, noProblems, SOUND_PROMPT,
-                   ENTER_PROMPT, PLAY_AGAIN };
+// The other checks of the page (page_gamepad_e2e.js, page_record_e2e.js)
+// read the screen and steer as these do.
+module.exports = { screen, waitForText, playerAt, topScore, steer, titleScreen, noProblems,
+                   SOUND_PROMPT, ENTER_PROMPT, PLAY_AGAIN, CANCELLED, TITLE_STRIP_ROWS };
 
 if (require.main === module) {
   main().catch((error) => {

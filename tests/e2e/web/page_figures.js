@@ -101,22 +101,7 @@ async function main() {
     await d.sleep(1500);
     await d.pressKeys(page, "Enter");
     await d.sleep(1000);
-    const client = await page.createCDPSession();
-    await client.send("Performance.enable");
-    const metric = async () => {
-      const { metrics } = await client.send("Performance.getMetrics");
-      const get = (name) => metrics.find((m) => m.name === name).value;
-      return { task: get("TaskDuration"), time: get("Timestamp") };
-    };
-    const before = await metric();
-    const keys = ["ArrowRight", "ArrowDown", "ArrowLeft", "ArrowUp"];
-    for (let second = 0; second < PLAY_SECONDS; second += 2) {
-      await page.keyboard.press(keys[(second / 2) % keys.length]);
-      await d.sleep(2000);
-    }
-    const after = await metric();
-    const busy = after.task - before.task;
-    const wall = after.time - before.time;
+    const { busy, wall } = await d.busyInPlay(page, PLAY_SECONDS);
     console.log(`main thread busy ${busy.toFixed(3)} s of ${wall.toFixed(1)} s of play: ` +
                 `${(100 * busy / wall).toFixed(2)}%`);
     if (PICTURE) {

@@ -405,7 +405,40 @@ async function pressKeys(page, ...keys) {
   }
 }
 
+// The page hidden or shown again as a switched-away tab is (headless
+// Chromium keeps every page visible, so the page's own state stands in).
+async function setHidden(page, hidden) {
+  await page.evaluate((value) => {
+    Object.defineProperty(document, "hidden", { value, configurable: true });
+    Object.defineProperty(document, "visibilityState",
+                          { value: value ? "hidden" : "visible", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
+// The main thread's busy time and the wall time, in seconds, of `seconds`
+// of play with the player steered every two seconds (Chromium's metrics).
+async function busyInPlay(page, seconds) {
+  const client = await page.createCDPSession();
+  await client.send("Performance.enable");
+  const metric = async () => {
+    const { metrics } = await client.send("Performance.getMetrics");
+    const get = (name) => metrics.find((m) => m.name === name).value;
+    return { task: get("TaskDuration"), time: get("Timestamp") };
+  };
+  const before = await metric();
+  const keys = ["ArrowRight", "ArrowDown", "ArrowLeft", "ArrowUp"];
+  for (let second = 0; second < seconds; second += 2) {
+    await page.keyboard.press(keys[(second / 2) % keys.length]);
+    await sleep(2000);
+  }
+  const after = await metric();
+  await client.detach();
+  return { busy: after.task - before.task, wall: after.time - before.time };
+}
+
 module.exports = {
   Failure, check, sleep, serve, launch, openPage, stats, waitFor, loadFont, readScreen,
-  shootScreen, checkCrisp, screen, waitForText, noProblems, pressKeys, decodePng, PALETTE, WIDTH, HEIGHT,
+  shootScreen, checkCrisp, screen, waitForText, noProblems, pressKeys, decodePng, setHidden,
+  busyInPlay, PALETTE, WIDTH, HEIGHT,
 };

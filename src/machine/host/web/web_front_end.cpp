@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "machine/host/host_time.h"
+#include "machine/host/screen_text.h"
 #include "machine/host/web/web_keys.h"
 
 // The page's side of the front end (page/vortel-page.js), through the module.
@@ -18,6 +19,10 @@ EM_JS(int, vortelNextKey, (), {
 // 1 when a key waits to be taken.
 EM_ASYNC_JS(int, vortelWait, (double milliseconds), {
     return await Module.vortelPage.wait(milliseconds);
+});
+// The screen's words changed (page/live-text.js says them).
+EM_JS(void, vortelScreenWords, (const char* words), {
+    Module.vortelPage.screenWords(UTF8ToString(words));
 });
 EM_JS(void, vortelBell, (), {
     Module.vortelPage.bell();
@@ -43,6 +48,13 @@ double WebFrontEnd::secondsSinceStart() const {
 void WebFrontEnd::present(const Console& console) {
     screen_.present(console, secondsSinceStart());
     show();
+    if (console.revision() != wordsRevision_) {
+        wordsRevision_ = console.revision();
+        if (std::string words = screenWords(console); words != words_) {
+            words_ = std::move(words);
+            vortelScreenWords(words_.c_str());
+        }
+    }
 }
 
 void WebFrontEnd::takeKeys(KeyBuffer& keys) {
