@@ -116,6 +116,15 @@ void Operations<ExtendedReal>::toDouble(benchmark::State& s) {
     unary(s, operands<ExtendedReal>(), [](ExtendedReal a) { return a.toDouble(); });
 }
 
+// What a 32-bit processor computes with, timed here beside the x87 too.
+using Halves = ExtendedArithmetic<PlantedFault::None, WideIntegers::Halves>;
+void halvesMultiply(benchmark::State& s) {
+    binary<ExtendedReal>(s, [](ExtendedReal a, ExtendedReal b) { return Halves::multiply(a, b); });
+}
+void halvesDivide(benchmark::State& s) {
+    binary<ExtendedReal>(s, [](ExtendedReal a, ExtendedReal b) { return Halves::divide(a, b); });
+}
+
 void extendedFloor(benchmark::State& s) {
     unary(s, operands<ExtendedReal>(), [](ExtendedReal a) { return a.floor(); });
 }
@@ -136,6 +145,8 @@ struct Row {
     const char* operation;
     Body extended;
     Body x87;
+    // The x87's timing of another row where this one has none of its own.
+    const char* x87Row = nullptr;
 };
 
 std::vector<Row> rows() {
@@ -151,6 +162,8 @@ std::vector<Row> rows() {
         {"subtract", &Operations<ExtendedReal>::subtract, VORTEL_X87_OP(subtract)},
         {"multiply", &Operations<ExtendedReal>::multiply, VORTEL_X87_OP(multiply)},
         {"divide", &Operations<ExtendedReal>::divide, VORTEL_X87_OP(divide)},
+        {"multiply, halves", &halvesMultiply, nullptr, "multiply"},
+        {"divide, halves", &halvesDivide, nullptr, "divide"},
         {"less", &Operations<ExtendedReal>::less, VORTEL_X87_OP(less)},
         {"to float", &Operations<ExtendedReal>::toFloat, VORTEL_X87_OP(toFloat)},
         {"to double", &Operations<ExtendedReal>::toDouble, VORTEL_X87_OP(toDouble)},
@@ -182,18 +195,20 @@ class TableReporter : public benchmark::ConsoleReporter {
 
     void printTable(const std::vector<Row>& table) const {
         std::printf("\nns per operation (CPU time), least and median of the repetitions\n");
-        std::printf("%-16s %9s %9s %9s %9s %7s %7s\n", "operation", "ext min", "ext med", "x87 min",
+        std::printf("%-17s %9s %9s %9s %9s %7s %7s\n", "operation", "ext min", "ext med", "x87 min",
                     "x87 med", "x min", "x med");
         for (const Row& row : table) {
             const double extMin = time(std::string("ExtendedReal/") + row.operation, "min");
             const double extMed = time(std::string("ExtendedReal/") + row.operation, "median");
-            if (row.x87 == nullptr) {
-                std::printf("%-16s %9.2f %9.2f\n", row.operation, extMin, extMed);
+            const std::string x87Name =
+                std::string("x87/") + (row.x87Row != nullptr ? row.x87Row : row.operation);
+            const double x87Min = time(x87Name, "min");
+            const double x87Med = time(x87Name, "median");
+            if (x87Min == 0) {
+                std::printf("%-17s %9.2f %9.2f\n", row.operation, extMin, extMed);
                 continue;
             }
-            const double x87Min = time(std::string("x87/") + row.operation, "min");
-            const double x87Med = time(std::string("x87/") + row.operation, "median");
-            std::printf("%-16s %9.2f %9.2f %9.2f %9.2f %7.2f %7.2f\n", row.operation, extMin,
+            std::printf("%-17s %9.2f %9.2f %9.2f %9.2f %7.2f %7.2f\n", row.operation, extMin,
                         extMed, x87Min, x87Med, extMin / x87Min, extMed / x87Med);
         }
     }
