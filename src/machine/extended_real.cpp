@@ -179,7 +179,8 @@ ExtendedReal packExtended(bool negative, Rounded r) {
 }
 
 // Takes a finite value apart; the exponent field 0 counts as 1 with no
-// integer bit, which covers denormals and the x87's pseudo-denormals alike.
+// integer bit, which covers denormals and (policy, the x87's) reads its
+// pseudo-denormals, the integer bit set at field 0, as their value.
 Parts partsOf(ExtendedReal a) {
     Parts p;
     p.negative = a.signBit();
@@ -189,8 +190,9 @@ Parts partsOf(ExtendedReal a) {
     return p;
 }
 
-// An exponent field other than 0 with no integer bit: the x87 refuses these
-// encodings as operands, and so does this type.
+// Policy, the x87's: an exponent field other than 0 with no integer bit (an
+// unnormal, a pseudo-infinity or a pseudo-NaN) is refused as an operand and
+// gives the default NaN.
 bool isUnsupported(ExtendedReal a) {
     return a.exponentField() != 0 && (a.mantissa() & ExtendedReal::INTEGER_BIT) == 0;
 }
@@ -203,8 +205,9 @@ ExtendedReal quieted(ExtendedReal a) {
     return ExtendedReal::fromBits(a.signExponent(), a.mantissa() | ExtendedReal::QUIET_BIT);
 }
 
-// The x87's choice of NaN result: a quiet operand before a signalling one,
-// else the larger mantissa; always made quiet.
+// Policy, the x87's choice of NaN result: a quiet operand before a
+// signalling one, else the larger mantissa, else the positive one; always
+// made quiet.
 ExtendedReal nanResult(ExtendedReal a, ExtendedReal b) {
     if (isUnsupported(a) || isUnsupported(b)) {
         return ExtendedReal::defaultNaN();
@@ -368,7 +371,8 @@ std::uint64_t narrowedBits(ExtendedReal a) {
     const std::uint64_t sign = a.signBit() ? std::uint64_t{1} << (fractionBits + exponentBits) : 0;
     const std::uint64_t infinity = sign | (allOnes << fractionBits);
     if (a.isNaN() || isUnsupported(a)) {
-        // A NaN keeps its sign and the top of its payload, made quiet.
+        // Policy, the x87's: a NaN keeps its sign and the top of its payload,
+        // made quiet.
         const ExtendedReal q = isUnsupported(a) ? ExtendedReal::defaultNaN() : quieted(a);
         const std::uint64_t qSign =
             q.signBit() ? std::uint64_t{1} << (fractionBits + exponentBits) : 0;

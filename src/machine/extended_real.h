@@ -8,6 +8,12 @@
 // a plain double on armhf, 128 bits on arm64 and WebAssembly). The layout is
 // the x87's extended format, so where the x87 is at hand a value can be laid
 // over its 80-bit type and the results compared bit for bit.
+//
+// The rounding of every finite result (to nearest, ties to even, gradual
+// underflow, overflow to infinity, the sign of an exact zero) is IEEE 754's.
+// The comments marked "Policy" are choices that standard leaves open, made
+// here as the x87 makes them (the NaN a result carries, the encodings it
+// refuses) or as the game needs them (integer conversions out of range).
 #pragma once
 
 #include <bit>
@@ -94,7 +100,8 @@ class ExtendedReal {
         return fromBits(static_cast<std::uint16_t>((negative ? SIGN_BIT : 0) | EXPONENT_MASK),
                         INTEGER_BIT);
     }
-    // The x87's "indefinite": what an invalid operation (0/0, inf - inf) gives.
+    // Policy, the x87's: its "indefinite", a negative quiet NaN, is what an
+    // invalid operation (0/0, inf - inf) gives.
     static constexpr ExtendedReal defaultNaN() {
         return fromBits(SIGN_BIT | EXPONENT_MASK, INTEGER_BIT | QUIET_BIT);
     }
@@ -117,11 +124,12 @@ class ExtendedReal {
     // and overflow to infinity.
     float toFloat() const;
     double toDouble() const;
-    // Toward zero. Beyond the 64-bit range the result saturates and NaN gives 0
-    // (the game's own range checks come first; see roundToInt).
+    // Toward zero. Policy, the game's own (the x87 gives -2^63 for every
+    // integer out of range): beyond the 64-bit range the result saturates
+    // and NaN gives 0 (the game's own range checks come first; see roundToInt).
     std::int64_t toInt64() const;
-    // The same for a magnitude (a number picture's digits): negative values
-    // and NaN give 0, beyond 2^64 - 1 it saturates.
+    // The same for a magnitude (a number picture's digits). Policy, the
+    // game's own: negative values and NaN give 0, beyond 2^64 - 1 it saturates.
     std::uint64_t toUint64() const;
 
     // Integral values: the largest not above; the nearest with halves to even;
