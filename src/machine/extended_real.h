@@ -194,7 +194,9 @@ class ExtendedReal {
 // The 128-bit integers the operations need: from 32-bit halves on every
 // processor, or the compiler's unsigned __int128 where it has one (64-bit
 // processors), which multiplies and divides in one instruction or a short
-// call. Both give the same bits; the tests compare them.
+// call. Both give the same bits; the tests compare them. Defining
+// VORTEL_EXTENDED_HALVES_ONLY builds the operations of a 64-bit processor
+// as a 32-bit one computes them, to run every test on that path.
 enum class WideIntegers { Halves, Int128 };
 
 #if defined(__SIZEOF_INT128__) && !defined(VORTEL_EXTENDED_HALVES_ONLY)
