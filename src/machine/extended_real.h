@@ -192,14 +192,16 @@ class ExtendedReal {
 };
 
 // The 128-bit integers the operations need: from 32-bit halves on every
-// processor, or the compiler's unsigned __int128 where it has one (64-bit
-// processors), which multiplies and divides in one instruction or a short
-// call. Both give the same bits; the tests compare them. Defining
-// VORTEL_EXTENDED_HALVES_ONLY builds the operations of a 64-bit processor
-// as a 32-bit one computes them, to run every test on that path.
+// processor, or the compiler's unsigned __int128 on a 64-bit processor,
+// which multiplies in one instruction and divides in one or a short call.
+// (WebAssembly's compiler has the type too, but makes every use a call into
+// its library: the halves are cheaper there.) Both give the same bits; the
+// tests compare them. Defining VORTEL_EXTENDED_HALVES_ONLY builds the
+// operations of a 64-bit processor as a 32-bit one computes them, to run
+// every test on that path.
 enum class WideIntegers { Halves, Int128 };
 
-#if defined(__SIZEOF_INT128__) && !defined(VORTEL_EXTENDED_HALVES_ONLY)
+#if defined(__SIZEOF_INT128__) && __SIZEOF_POINTER__ >= 8 && !defined(VORTEL_EXTENDED_HALVES_ONLY)
 inline constexpr WideIntegers NATIVE_WIDE_INTEGERS = WideIntegers::Int128;
 #else
 inline constexpr WideIntegers NATIVE_WIDE_INTEGERS = WideIntegers::Halves;
