@@ -531,7 +531,7 @@ ExtendedReal ExtendedReal::powerOfTen(int n) {
     return n < 0 ? ExtendedReal(1) / power : power;
 }
 
-bool operator==(ExtendedReal a, ExtendedReal b) {
+bool extended_detail::generalEqual(ExtendedReal a, ExtendedReal b) {
     if (unordered(a, b)) {
         return false;
     }
@@ -541,7 +541,7 @@ bool operator==(ExtendedReal a, ExtendedReal b) {
     return a.signBit() == b.signBit() && compareMagnitudes(a, b) == 0;
 }
 
-bool operator<(ExtendedReal a, ExtendedReal b) {
+bool extended_detail::generalLess(ExtendedReal a, ExtendedReal b) {
     if (unordered(a, b) || (a.mantissa() == 0 && b.mantissa() == 0)) {
         return false;
     }

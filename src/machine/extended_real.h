@@ -324,6 +324,9 @@ struct General {
     static double toDouble(ExtendedReal a);
 };
 
+bool generalEqual(ExtendedReal a, ExtendedReal b);
+bool generalLess(ExtendedReal a, ExtendedReal b);
+
 extern template struct General<PlantedFault::None>;
 extern template struct General<PlantedFault::TiesRoundUp>;
 extern template struct General<PlantedFault::StickyDropped>;
@@ -520,6 +523,26 @@ inline ExtendedReal operator*(ExtendedReal a, ExtendedReal b) {
 }
 inline ExtendedReal operator/(ExtendedReal a, ExtendedReal b) {
     return ExtendedArithmetic<PlantedFault::None>::divide(a, b);
+}
+// A normal value has one encoding, and its bits order it within its sign.
+inline bool operator==(ExtendedReal a, ExtendedReal b) {
+    if (extended_detail::isNormal(a) && extended_detail::isNormal(b)) {
+        return a.signExponent() == b.signExponent() && a.mantissa() == b.mantissa();
+    }
+    return extended_detail::generalEqual(a, b);
+}
+inline bool operator<(ExtendedReal a, ExtendedReal b) {
+    if (extended_detail::isNormal(a) && extended_detail::isNormal(b)) {
+        if (a.signBit() != b.signBit()) {
+            return a.signBit();
+        }
+        const int ea = a.exponentField();
+        const int eb = b.exponentField();
+        const bool smaller = ea != eb ? ea < eb : a.mantissa() < b.mantissa();
+        const bool larger = ea != eb ? ea > eb : a.mantissa() > b.mantissa();
+        return a.signBit() ? larger : smaller;
+    }
+    return extended_detail::generalLess(a, b);
 }
 inline float ExtendedReal::toFloat() const {
     return ExtendedArithmetic<PlantedFault::None>::toFloat(*this);
