@@ -179,8 +179,8 @@ ExtendedReal packExtended(bool negative, Rounded r) {
 }
 
 // Takes a finite value apart; the exponent field 0 counts as 1 with no
-// integer bit, which covers denormals and (policy, the x87's) reads its
-// pseudo-denormals, the integer bit set at field 0, as their value.
+// integer bit. That covers denormals and (policy, the x87's) reads a
+// pseudo-denormal, the integer bit set at field 0, as its value.
 Parts partsOf(ExtendedReal a) {
     Parts p;
     p.negative = a.signBit();
