@@ -8,13 +8,13 @@ namespace vortel {
 
 namespace {
 
-// An unsigned 128-bit integer from two halves. unsigned __int128 is missing
-// on 32-bit processors (armhf, wasm32), and one code path everywhere means
-// the bits checked against the x87 are the bits every processor computes.
-struct Wide {
-    std::uint64_t hi = 0;
-    std::uint64_t lo = 0;
-};
+using extended_detail::Wide;
+
+// The general code computes with the halves on every processor: one path
+// for the rare operands and results is enough, and it is the same
+// everywhere.
+constexpr auto productOfHalves = extended_detail::wideProduct<WideIntegers::Halves>;
+constexpr auto quotientOfHalves = extended_detail::divideWide<WideIntegers::Halves>;
 
 int leadingZeros(Wide w) {
     return w.hi != 0 ? std::countl_zero(w.hi) : 64 + std::countl_zero(w.lo);
@@ -75,52 +75,6 @@ bool less(Wide a, Wide b) {
     return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo;
 }
 
-// The full 128-bit product from 32-bit halves.
-Wide wideProduct(std::uint64_t a, std::uint64_t b) {
-    const std::uint64_t a0 = a & 0xFFFFFFFFU;
-    const std::uint64_t a1 = a >> 32;
-    const std::uint64_t b0 = b & 0xFFFFFFFFU;
-    const std::uint64_t b1 = b >> 32;
-    const std::uint64_t p00 = a0 * b0;
-    const std::uint64_t p01 = a0 * b1;
-    const std::uint64_t p10 = a1 * b0;
-    const std::uint64_t p11 = a1 * b1;
-    // The middle column cannot overflow: three 32-bit pieces sum below 2^34.
-    const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFU) + (p10 & 0xFFFFFFFFU);
-    return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xFFFFFFFFU)};
-}
-
-// (high:low) / divisor for high < divisor and a divisor with its top bit set:
-// the 64-bit quotient and the remainder, by schoolbook division in 32-bit
-// digits (Knuth's algorithm D), each digit estimated from the divisor's top
-// digit and corrected at most twice.
-std::uint64_t divideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
-                         std::uint64_t& remainder) {
-    constexpr std::uint64_t BASE = std::uint64_t{1} << 32;
-    const std::uint64_t d1 = divisor >> 32;
-    const std::uint64_t d0 = divisor & 0xFFFFFFFFU;
-    const std::uint64_t n1 = low >> 32;
-    const std::uint64_t n0 = low & 0xFFFFFFFFU;
-    const auto digit = [&](std::uint64_t top, std::uint64_t next) {
-        std::uint64_t q = top / d1;
-        std::uint64_t r = top - q * d1;
-        while (q >= BASE || q * d0 > ((r << 32) | next)) {
-            --q;
-            r += d1;
-            if (r >= BASE) {
-                break;
-            }
-        }
-        return q;
-    };
-    const std::uint64_t q1 = digit(high, n1);
-    // The partial remainder is below the divisor, so the wrap-around is exact.
-    const std::uint64_t partial = ((high << 32) | n1) - q1 * divisor;
-    const std::uint64_t q0 = digit(partial, n0);
-    remainder = ((partial << 32) | n0) - q0 * divisor;
-    return (q1 << 32) | q0;
-}
-
 // The formats a result is rounded to: the precision in bits and the range of
 // the exponent of the leading bit of a normal value.
 struct Format {
@@ -151,8 +105,9 @@ struct Rounded {
 // Rounds the nonzero magnitude w * 2^exponent to the format, to nearest with
 // ties to even. w is exact, or jammed (odd when bits were lost) with at least
 // two bits below the rounding point, which every caller keeps.
-template <PlantedFault F>
-Rounded roundTo(Wide w, int exponent, Format format) {
+template <PlantedFault F, Format FORMAT>
+Rounded roundTo(Wide w, int exponent) {
+    constexpr Format format = FORMAT;
     const int lz = leadingZeros(w);
     w = shiftLeft(w, lz);
     exponent -= lz;
@@ -224,7 +179,8 @@ ExtendedReal packExtended(bool negative, Rounded r) {
 }
 
 // Takes a finite value apart; the exponent field 0 counts as 1 with no
-// integer bit, which covers denormals and the x87's pseudo-denormals alike.
+// integer bit. That covers denormals and (policy, the x87's) reads a
+// pseudo-denormal, the integer bit set at field 0, as its value.
 Parts partsOf(ExtendedReal a) {
     Parts p;
     p.negative = a.signBit();
@@ -234,8 +190,9 @@ Parts partsOf(ExtendedReal a) {
     return p;
 }
 
-// An exponent field other than 0 with no integer bit: the x87 refuses these
-// encodings as operands, and so does this type.
+// Policy, the x87's: an exponent field other than 0 with no integer bit (an
+// unnormal, a pseudo-infinity or a pseudo-NaN) is refused as an operand and
+// gives the default NaN.
 bool isUnsupported(ExtendedReal a) {
     return a.exponentField() != 0 && (a.mantissa() & ExtendedReal::INTEGER_BIT) == 0;
 }
@@ -248,8 +205,9 @@ ExtendedReal quieted(ExtendedReal a) {
     return ExtendedReal::fromBits(a.signExponent(), a.mantissa() | ExtendedReal::QUIET_BIT);
 }
 
-// The x87's choice of NaN result: a quiet operand before a signalling one,
-// else the larger mantissa; always made quiet.
+// Policy, the x87's choice of NaN result: a quiet operand before a
+// signalling one, else the larger mantissa, else the positive one; always
+// made quiet.
 ExtendedReal nanResult(ExtendedReal a, ExtendedReal b) {
     if (isUnsupported(a) || isUnsupported(b)) {
         return ExtendedReal::defaultNaN();
@@ -295,10 +253,10 @@ ExtendedReal addMagnitudes(ExtendedReal a, ExtendedReal b, bool negateB) {
         return ExtendedReal::fromBits(signOf(x.negative && y.negative), 0);
     }
     if (y.significand == 0) {
-        return packExtended(x.negative, roundTo<F>({x.significand, 0}, x.exponent - 64, EXTENDED));
+        return packExtended(x.negative, roundTo<F, EXTENDED>({x.significand, 0}, x.exponent - 64));
     }
     if (x.significand == 0) {
-        return packExtended(y.negative, roundTo<F>({y.significand, 0}, y.exponent - 64, EXTENDED));
+        return packExtended(y.negative, roundTo<F, EXTENDED>({y.significand, 0}, y.exponent - 64));
     }
     if (x.exponent < y.exponent) {
         std::swap(x, y);
@@ -311,7 +269,7 @@ ExtendedReal addMagnitudes(ExtendedReal a, ExtendedReal b, bool negateB) {
     if (x.negative == y.negative) {
         // The sum may carry out of 128 bits: shift it down first, jammed.
         Wide sum = wideSum(shiftRightJamming(big, 1), shiftRightJamming(small, 1));
-        return packExtended(x.negative, roundTo<F>(sum, exponent + 1, EXTENDED));
+        return packExtended(x.negative, roundTo<F, EXTENDED>(sum, exponent + 1));
     }
     if (!less(small, big) && !less(big, small)) {
         return ExtendedReal::fromBits(0, 0);  // an exact zero is +0 when rounding to nearest
@@ -319,23 +277,18 @@ ExtendedReal addMagnitudes(ExtendedReal a, ExtendedReal b, bool negateB) {
     const bool smallWins = less(big, small);
     const Wide difference = smallWins ? wideDifference(small, big) : wideDifference(big, small);
     return packExtended(smallWins ? y.negative : x.negative,
-                        roundTo<F>(difference, exponent, EXTENDED));
+                        roundTo<F, EXTENDED>(difference, exponent));
 }
 
 }  // namespace
 
 template <PlantedFault F>
-ExtendedReal ExtendedArithmetic<F>::add(ExtendedReal a, ExtendedReal b) {
-    return addMagnitudes<F>(a, b, false);
+ExtendedReal extended_detail::General<F>::add(ExtendedReal a, ExtendedReal b, bool negateB) {
+    return addMagnitudes<F>(a, b, negateB);
 }
 
 template <PlantedFault F>
-ExtendedReal ExtendedArithmetic<F>::subtract(ExtendedReal a, ExtendedReal b) {
-    return addMagnitudes<F>(a, b, true);
-}
-
-template <PlantedFault F>
-ExtendedReal ExtendedArithmetic<F>::multiply(ExtendedReal a, ExtendedReal b) {
+ExtendedReal extended_detail::General<F>::multiply(ExtendedReal a, ExtendedReal b) {
     if (needsNaN(a, b)) {
         return nanResult(a, b);
     }
@@ -352,12 +305,13 @@ ExtendedReal ExtendedArithmetic<F>::multiply(ExtendedReal a, ExtendedReal b) {
         return ExtendedReal::fromBits(signOf(negative), 0);
     }
     // The 128-bit product is exact: one rounding.
-    return packExtended(negative, roundTo<F>(wideProduct(x.significand, y.significand),
-                                             x.exponent + y.exponent, EXTENDED));
+    return packExtended(negative,
+                        roundTo<F, EXTENDED>(productOfHalves(x.significand, y.significand),
+                                             x.exponent + y.exponent));
 }
 
 template <PlantedFault F>
-ExtendedReal ExtendedArithmetic<F>::divide(ExtendedReal a, ExtendedReal b) {
+ExtendedReal extended_detail::General<F>::divide(ExtendedReal a, ExtendedReal b) {
     if (needsNaN(a, b)) {
         return nanResult(a, b);
     }
@@ -389,7 +343,7 @@ ExtendedReal ExtendedArithmetic<F>::divide(ExtendedReal a, ExtendedReal b) {
     const bool integerBit = x.significand >= y.significand;
     const std::uint64_t below = integerBit ? x.significand - y.significand : x.significand;
     std::uint64_t remainder = 0;
-    const std::uint64_t middle = divideWide(below, 0, y.significand, remainder);
+    const std::uint64_t middle = quotientOfHalves(below, 0, y.significand, remainder);
     // The last bit: twice the remainder against y, its 65th bit carried aside.
     const bool carry = (remainder >> 63) != 0;
     const std::uint64_t twice = remainder << 1;
@@ -401,14 +355,15 @@ ExtendedReal ExtendedArithmetic<F>::divide(ExtendedReal a, ExtendedReal b) {
     if constexpr (F != PlantedFault::StickyDropped) {
         q.lo |= remainder != 0 ? 1U : 0U;
     }
-    return packExtended(negative, roundTo<F>(q, x.exponent - y.exponent - 66, EXTENDED));
+    return packExtended(negative, roundTo<F, EXTENDED>(q, x.exponent - y.exponent - 66));
 }
 
 namespace {
 
 // The bits of a single or a double (given by its format), rounded once.
-template <PlantedFault F>
-std::uint64_t narrowedBits(ExtendedReal a, Format format) {
+template <PlantedFault F, Format FORMAT>
+std::uint64_t narrowedBits(ExtendedReal a) {
+    constexpr Format format = FORMAT;
     const int fractionBits = format.precision - 1;
     const int largestField = 2 * format.maxExponent + 1;
     const auto allOnes = static_cast<std::uint64_t>(largestField);
@@ -416,7 +371,8 @@ std::uint64_t narrowedBits(ExtendedReal a, Format format) {
     const std::uint64_t sign = a.signBit() ? std::uint64_t{1} << (fractionBits + exponentBits) : 0;
     const std::uint64_t infinity = sign | (allOnes << fractionBits);
     if (a.isNaN() || isUnsupported(a)) {
-        // A NaN keeps its sign and the top of its payload, made quiet.
+        // Policy, the x87's: a NaN keeps its sign and the top of its payload,
+        // made quiet.
         const ExtendedReal q = isUnsupported(a) ? ExtendedReal::defaultNaN() : quieted(a);
         const std::uint64_t qSign =
             q.signBit() ? std::uint64_t{1} << (fractionBits + exponentBits) : 0;
@@ -430,7 +386,7 @@ std::uint64_t narrowedBits(ExtendedReal a, Format format) {
     if (p.significand == 0) {
         return sign;
     }
-    const Rounded r = roundTo<F>({p.significand, 0}, p.exponent - 64, format);
+    const Rounded r = roundTo<F, FORMAT>({p.significand, 0}, p.exponent - 64);
     if (r.infinite) {
         return infinity;
     }
@@ -494,42 +450,18 @@ bool unordered(ExtendedReal a, ExtendedReal b) {
 }  // namespace
 
 template <PlantedFault F>
-float ExtendedArithmetic<F>::toFloat(ExtendedReal a) {
-    return bitCast<float>(static_cast<std::uint32_t>(narrowedBits<F>(a, SINGLE)));
+float extended_detail::General<F>::toFloat(ExtendedReal a) {
+    return bitCast<float>(static_cast<std::uint32_t>(narrowedBits<F, SINGLE>(a)));
 }
 
 template <PlantedFault F>
-double ExtendedArithmetic<F>::toDouble(ExtendedReal a) {
-    return bitCast<double>(narrowedBits<F>(a, DOUBLE));
+double extended_detail::General<F>::toDouble(ExtendedReal a) {
+    return bitCast<double>(narrowedBits<F, DOUBLE>(a));
 }
 
-template struct ExtendedArithmetic<PlantedFault::None>;
-template struct ExtendedArithmetic<PlantedFault::TiesRoundUp>;
-template struct ExtendedArithmetic<PlantedFault::StickyDropped>;
-
-ExtendedReal operator+(ExtendedReal a, ExtendedReal b) {
-    return ExtendedArithmetic<PlantedFault::None>::add(a, b);
-}
-
-ExtendedReal operator-(ExtendedReal a, ExtendedReal b) {
-    return ExtendedArithmetic<PlantedFault::None>::subtract(a, b);
-}
-
-ExtendedReal operator*(ExtendedReal a, ExtendedReal b) {
-    return ExtendedArithmetic<PlantedFault::None>::multiply(a, b);
-}
-
-ExtendedReal operator/(ExtendedReal a, ExtendedReal b) {
-    return ExtendedArithmetic<PlantedFault::None>::divide(a, b);
-}
-
-float ExtendedReal::toFloat() const {
-    return ExtendedArithmetic<PlantedFault::None>::toFloat(*this);
-}
-
-double ExtendedReal::toDouble() const {
-    return ExtendedArithmetic<PlantedFault::None>::toDouble(*this);
-}
+template struct extended_detail::General<PlantedFault::None>;
+template struct extended_detail::General<PlantedFault::TiesRoundUp>;
+template struct extended_detail::General<PlantedFault::StickyDropped>;
 
 std::int64_t ExtendedReal::toInt64() const {
     constexpr auto MOST = std::numeric_limits<std::int64_t>::max();
@@ -599,7 +531,7 @@ ExtendedReal ExtendedReal::powerOfTen(int n) {
     return n < 0 ? ExtendedReal(1) / power : power;
 }
 
-bool operator==(ExtendedReal a, ExtendedReal b) {
+bool extended_detail::generalEqual(ExtendedReal a, ExtendedReal b) {
     if (unordered(a, b)) {
         return false;
     }
@@ -609,7 +541,7 @@ bool operator==(ExtendedReal a, ExtendedReal b) {
     return a.signBit() == b.signBit() && compareMagnitudes(a, b) == 0;
 }
 
-bool operator<(ExtendedReal a, ExtendedReal b) {
+bool extended_detail::generalLess(ExtendedReal a, ExtendedReal b) {
     if (unordered(a, b) || (a.mantissa() == 0 && b.mantissa() == 0)) {
         return false;
     }

@@ -477,6 +477,65 @@ TEST(ExtendedReal, FingerprintIsTheSameOnEveryProcessor) {
     EXPECT_EQ(print, GAME_ARITHMETIC_FINGERPRINT) << "this processor computes " << text;
 }
 
+// The 32-bit processors multiply and divide with 32-bit halves, the 64-bit
+// ones with the compiler's unsigned __int128: the fingerprint sees each only
+// where it runs, so here both meet, on the 128-bit steps themselves and on
+// the operations built of them.
+#ifdef __SIZEOF_INT128__
+TEST(ExtendedReal, HalvesGiveTheBitsOfTheCompilersWideIntegers) {
+    using extended_detail::divideWide;
+    using extended_detail::wideProduct;
+    constexpr auto HALVES = WideIntegers::Halves;
+    constexpr auto INT128 = WideIntegers::Int128;
+    long differences = 0;
+    const auto steps = [&](std::uint64_t a, std::uint64_t b, std::uint64_t low) {
+        const extended_detail::Wide mine = wideProduct<HALVES>(a, b);
+        const extended_detail::Wide theirs = wideProduct<INT128>(a, b);
+        differences += mine.hi != theirs.hi || mine.lo != theirs.lo ? 1 : 0;
+        // A divisor with its top bit set, above the high half.
+        const std::uint64_t divisor = b | ExtendedReal::INTEGER_BIT;
+        const std::uint64_t high = a % divisor;
+        std::uint64_t myRemainder = 0;
+        std::uint64_t theirRemainder = 0;
+        const std::uint64_t q = divideWide<HALVES>(high, low, divisor, myRemainder);
+        differences += q != divideWide<INT128>(high, low, divisor, theirRemainder) ||
+                               myRemainder != theirRemainder
+                           ? 1
+                           : 0;
+    };
+    constexpr std::uint64_t ALL = ~std::uint64_t{0};
+    const std::uint64_t ends[] = {0,
+                                  1,
+                                  0xFFFFFFFF,
+                                  0x100000000,
+                                  ExtendedReal::INTEGER_BIT,
+                                  ExtendedReal::INTEGER_BIT + 1,
+                                  ALL - 0xFFFFFFFF,
+                                  ALL - 1,
+                                  ALL};
+    for (std::uint64_t a : ends) {
+        for (std::uint64_t b : ends) {
+            for (std::uint64_t low : ends) {
+                steps(a, b, low);
+                steps((b | ExtendedReal::INTEGER_BIT) - 1, b, low);  // the largest quotient
+            }
+        }
+    }
+    Operands operands(3);
+    for (int i = 0; i < 1000000; ++i) {
+        const std::uint64_t a = operands.mantissa() >> operands.below(64);
+        const std::uint64_t b = operands.mantissa();
+        steps(a, b, operands.mantissa());
+        const auto [x, y] = operands.pair();
+        using Halves = ExtendedArithmetic<PlantedFault::None, HALVES>;
+        using Int128 = ExtendedArithmetic<PlantedFault::None, INT128>;
+        differences += bitsOf(Halves::multiply(x, y)) != bitsOf(Int128::multiply(x, y)) ? 1 : 0;
+        differences += bitsOf(Halves::divide(x, y)) != bitsOf(Int128::divide(x, y)) ? 1 : 0;
+    }
+    EXPECT_EQ(differences, 0);
+}
+#endif
+
 // Where the compiler's long double is the x87's 80-bit type, the hardware
 // is the reference: each result is compared with it bit for bit.
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
