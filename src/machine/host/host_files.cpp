@@ -357,7 +357,9 @@ bool findPlace(const std::string& name, Place& place, std::string& why) {
             }
             if (target.front() == '/') {
                 close(directory);
-                directoryPath = "/";
+                // Filled rather than copied: GCC 12's Release build takes a
+                // copy of "/" here for an overlapping one.
+                directoryPath.assign(1, '/');
                 directory = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
                 if (directory < 0) {
                     why = std::strerror(errno);
