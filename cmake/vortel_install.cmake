@@ -5,11 +5,31 @@
 # absolute); DESTDIR stages the whole under another root.
 include(GNUInstallDirs)
 
-set(VORTEL_INSTALL_GAMESDIR "games" CACHE PATH "Where the game's commands go")
-set(VORTEL_INSTALL_PROGRAMDIR "lib/games/vortel" CACHE PATH
-    "Where the programs behind the commands go")
-set(VORTEL_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/games/vortel" CACHE PATH
-    "Where the maze VORTEL.DAT goes")
+# A place given relative, with a type or without (-DVORTEL_INSTALL_GAMESDIR=bin,
+# as a packager writes it), is relative to the prefix, as GNUInstallDirs
+# takes its own: CMake would otherwise make an untyped relative path
+# absolute from the directory it was run in.
+function(vortel_install_dir var default description)
+  if(DEFINED CACHE{${var}})
+    get_property(type CACHE ${var} PROPERTY TYPE)
+    if(type STREQUAL "UNINITIALIZED")
+      file(TO_CMAKE_PATH "$CACHE{${var}}" value)
+      set_property(CACHE ${var} PROPERTY TYPE PATH)
+      set_property(CACHE ${var} PROPERTY VALUE "${value}")
+      set_property(CACHE ${var} PROPERTY HELPSTRING "${description}")
+    endif()
+  else()
+    set(${var} "${default}" CACHE PATH "${description}")
+  endif()
+endfunction()
+
+# Fedora and Arch put the commands in bin, the programs in libexec/vortel
+# and the maze in share/vortel (see README.md).
+vortel_install_dir(VORTEL_INSTALL_GAMESDIR "games" "Where the game's commands go")
+vortel_install_dir(VORTEL_INSTALL_PROGRAMDIR "lib/games/vortel"
+                   "Where the programs behind the commands go")
+vortel_install_dir(VORTEL_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/games/vortel"
+                   "Where the maze VORTEL.DAT goes")
 
 # The absolute path of an install place, as GNUInstallDirs makes its FULL_ ones.
 function(vortel_full_path out dir)

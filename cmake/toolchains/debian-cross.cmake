@@ -7,12 +7,20 @@
 #
 # scripts/install-deps --cross installs the compilers, qemu and the arm64
 # packages.
+#
+# The multiarch folder's name is the triplet's unless told (i386's compilers
+# are i686-linux-gnu, its folder /usr/lib/i386-linux-gnu).
 macro(vortel_debian_cross triplet processor emulator)
+  if(${ARGC} GREATER 3)
+    set(VORTEL_CROSS_MULTIARCH ${ARGV3})
+  else()
+    set(VORTEL_CROSS_MULTIARCH ${triplet})
+  endif()
   set(CMAKE_SYSTEM_NAME Linux)
   set(CMAKE_SYSTEM_PROCESSOR ${processor})
   set(CMAKE_C_COMPILER ${triplet}-gcc)
   set(CMAKE_CXX_COMPILER ${triplet}-g++)
-  set(CMAKE_LIBRARY_ARCHITECTURE ${triplet})
+  set(CMAKE_LIBRARY_ARCHITECTURE ${VORTEL_CROSS_MULTIARCH})
 
   # The cross compiler's own C library and headers live in /usr/<triplet>;
   # the processor's packages in the multiarch folders of /usr. Programs
@@ -22,7 +30,7 @@ macro(vortel_debian_cross triplet processor emulator)
   set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
   set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
   set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
-  find_program(VORTEL_CROSS_PKG_CONFIG ${triplet}-pkg-config)
+  find_program(VORTEL_CROSS_PKG_CONFIG ${VORTEL_CROSS_MULTIARCH}-pkg-config)
   if(VORTEL_CROSS_PKG_CONFIG)
     set(PKG_CONFIG_EXECUTABLE ${VORTEL_CROSS_PKG_CONFIG} CACHE FILEPATH "")
   endif()
@@ -33,7 +41,7 @@ macro(vortel_debian_cross triplet processor emulator)
   # 7.2 a forked child of an arm64 program spins for ever on the cross
   # compiler's older copy, 2.36-8, and runs on 2.36-9.)
   find_program(VORTEL_CROSS_EMULATOR ${emulator})
-  if(VORTEL_CROSS_EMULATOR AND EXISTS /usr/lib/${triplet}/libc.so.6)
+  if(VORTEL_CROSS_EMULATOR AND EXISTS /usr/lib/${VORTEL_CROSS_MULTIARCH}/libc.so.6)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${VORTEL_CROSS_EMULATOR})
   elseif(VORTEL_CROSS_EMULATOR)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${VORTEL_CROSS_EMULATOR} -L /usr/${triplet})

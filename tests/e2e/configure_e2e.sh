@@ -2,7 +2,8 @@
 # A packager's configure: without GoogleTest (its config pointed at nothing
 # and its find module hidden), tests on stop with a one-line hint naming
 # the packages and the option, tests off configure without it; warnings are
-# errors only when asked for.
+# errors only when asked for; the install places, given relative (with a
+# type or without) or absolute, are taken as GNUInstallDirs takes its own.
 source "$(dirname "$0")/lib.sh"
 E2E_NEEDS="" e2e_init "$@"
 
@@ -33,4 +34,19 @@ fi
 cmake -S "$SOURCE_DIR" -B "$E2E_DIR/off" -DVORTEL_WERROR=ON > /dev/null 2>&1 ||
     fail "VORTEL_WERROR=ON did not configure"
 grep -qE -- "$werror" "$E2E_DIR/off/build.ninja" || fail "VORTEL_WERROR=ON does not make warnings errors"
+
+# Install places as packagers write them: relative without a type or with
+# one (relative to the prefix, not to where cmake ran), or absolute.
+(cd "$E2E_DIR" && cmake -S "$SOURCE_DIR" -B places -G Ninja -DBUILD_TESTING=OFF "${without[@]}" \
+    -DCMAKE_INSTALL_PREFIX=/opt/vortel -DVORTEL_INSTALL_GAMESDIR=bin \
+    -DVORTEL_INSTALL_PROGRAMDIR:PATH=libexec/vortel -DVORTEL_INSTALL_DATADIR=/srv/vortel \
+    > places.log 2>&1) || fail "the places did not configure: $(cat "$E2E_DIR/places.log")"
+grep -qx "Exec=/opt/vortel/bin/vortel" "$E2E_DIR/places/dist/vortel.desktop" ||
+    fail "the menu entry runs $(grep ^Exec "$E2E_DIR/places/dist/vortel.desktop")"
+grep -qxF "[ -n \"\$here\" ] && [ -f \"\$program\" ] || program='/opt/vortel/libexec/vortel/vortel'" \
+    "$E2E_DIR/places/dist/vortel" || fail "the command runs $(grep "program=" "$E2E_DIR/places/dist/vortel")"
+grep -qF "installed_data='/srv/vortel/VORTEL.DAT'" "$E2E_DIR/places/dist/vortel" ||
+    fail "the command's maze is $(grep "installed_data=" "$E2E_DIR/places/dist/vortel")"
+grep -qF '/srv/vortel/VORTEL.DAT' "$E2E_DIR/places/build.ninja" ||
+    fail "the game is not told of the maze at /srv/vortel/VORTEL.DAT"
 echo "PASS"

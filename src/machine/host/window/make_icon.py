@@ -10,11 +10,14 @@ writes OUTPUT_DIR/SIZExSIZE/vortel.png for each SIZE and
 OUTPUT_DIR/window_icon.cpp for the largest.
 """
 
-import gzip
 import os
 import struct
 import sys
 import zlib
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_font_table  # noqa: E402
 
 FACE = 0x02
 ROWS = 16
@@ -24,11 +27,9 @@ BLUE = (0x00, 0x00, 0xAA)
 
 
 def face_glyph(path):
-    with gzip.open(path, "rb") as f:
-        data = f.read()
-    if data[:2] != b"\x36\x04" or data[3] != ROWS:
-        raise ValueError(f"{path} is not a PSF1 font of {ROWS}-row glyphs")
-    return data[4 + FACE * ROWS:4 + (FACE + 1) * ROWS]
+    # The font is read, and its glyph order checked, as the font table is.
+    bitmaps, _ = make_font_table.read_font(path)
+    return bitmaps[FACE]
 
 
 def draw(glyph, size):
@@ -103,7 +104,7 @@ def main(argv):
     sizes = sorted(int(s) for s in argv[3:])
     try:
         glyph = face_glyph(font)
-    except (OSError, ValueError) as e:
+    except make_font_table.FontError as e:
         print(f"make_icon.py: {e}", file=sys.stderr)
         return 1
     for size in sizes:
