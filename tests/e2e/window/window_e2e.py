@@ -101,6 +101,17 @@ def player(window):
     return seen.find(PLAYERS), seen
 
 
+def player_back(window, seconds=10.0):
+    """The player, once on the board again: a caught player shows on red
+    until the gremlins let go, which a loaded machine can make long."""
+    deadline = time.monotonic() + seconds
+    while True:
+        where, seen = player(window)
+        if where is not None or time.monotonic() >= deadline:
+            return where, seen
+        time.sleep(0.1)
+
+
 def moved(window, start, seconds=2.0):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
@@ -125,7 +136,7 @@ def towards_middle(window, where):
 
 def check_heading(window, key, dr, dc):
     for _ in range(8):
-        start, seen = player(window)
+        start, seen = player_back(window)
         check(start is not None, f"no player on the board:\n{seen}")
         row, column = start[0] + dr, start[1] + dc
         if not (2 <= row <= 24 and 2 <= column <= 79) or seen.text(row, column, 1) not in OPEN:

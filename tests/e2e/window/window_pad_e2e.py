@@ -82,16 +82,6 @@ def ended_well(window, what):
     check(window.stderr() == "", f"standard error: {window.stderr()!r}")
 
 
-def steer(pad, key, dr, dc):
-    """check_heading, once the player is on the board again after a catch
-    (a caught player shows on red until the gremlins let go)."""
-    deadline = time.monotonic() + 10
-    while checks.player(pad)[0] is None:
-        check(time.monotonic() < deadline, "the player never came back after a catch")
-        time.sleep(0.1)
-    checks.check_heading(pad, key, dr, dc)
-
-
 def start(play, pads, env=None, devices=False):
     args = (["--devices"] if devices else []) + [str(pads)]
     window = Window(checks.PROGRAM, checks.SCREEN_TOOL, play, env=env, args=args,
@@ -142,10 +132,10 @@ def pad_run():
     print("ok: Start starts the game")
     for key, dr, dc in (("KP_Right", 0, 1), ("KP_Up", -1, 0), ("KP_Home", -1, -1),
                         ("KP_Next", 1, 1)):
-        steer(first, key, dr, dc)
+        checks.check_heading(first, key, dr, dc)
     checks.check_stop(first)
-    steer(Pad(window, 1, stick=True), "KP_Left", 0, -1)
-    steer(Pad(window, 1, stick=True), "KP_End", 1, -1)
+    checks.check_heading(Pad(window, 1, stick=True), "KP_Left", 0, -1)
+    checks.check_heading(Pad(window, 1, stick=True), "KP_End", 1, -1)
 
     cpu, wakes = figures(window, "in play at the default delay, one controller plugged in and idle")
     check(cpu <= 1, f"a game in play with a controller used {cpu:.2f}% of a processor")
@@ -155,11 +145,11 @@ def pad_run():
     # still does; then the first is unplugged and the second goes on.
     first.send("plug")
     second = Pad(window, 2)
-    steer(second, "KP_Down", 1, 0)
-    steer(first, "KP_Up", -1, 0)
+    checks.check_heading(second, "KP_Down", 1, 0)
+    checks.check_heading(first, "KP_Up", -1, 0)
     print("ok: a controller plugged in during play steers, beside the first")
     first.send("unplug 1")
-    steer(second, "KP_Left", 0, -1)
+    checks.check_heading(second, "KP_Left", 0, -1)
     print("ok: the first unplugged, the second steers on")
     second.send("unplug 2")
     time.sleep(0.5)
