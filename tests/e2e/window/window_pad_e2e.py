@@ -204,12 +204,15 @@ def devices_run():
     _, idle = figures(window, "the ready screen, a controller with a device file idle", 3,
                       game_thread=True)
 
-    def reports():
-        for _ in range(20):
-            pad.send("report 1")
-            time.sleep(0.1)
-    _, reported = figures(window, "the ready screen, ten reports a second", 3, reports,
-                          game_thread=True)
+    def reporting(count, pause):
+        def send():
+            for _ in range(count):
+                pad.send("report 1")
+                time.sleep(pause)
+        return send
+
+    _, reported = figures(window, "the ready screen, ten reports a second", 3,
+                          reporting(20, 0.1), game_thread=True)
     check(reported >= idle + 4, f"twenty reports in 3 s woke the window {reported:.1f} times a "
                                 f"second, against {idle:.1f} without")
     print("ok: a controller's report wakes the window's wait")
@@ -220,12 +223,8 @@ def devices_run():
     check(wakes <= 30, f"an idle controller with a device file woke the window {wakes:.0f} "
                        f"times a second")
 
-    def flood():
-        for _ in range(1000):
-            pad.send("report 1")
-            time.sleep(0.002)
-    cpu, wakes = figures(window, "in play, a controller reporting 500 times a second", 3, flood,
-                         game_thread=True)
+    cpu, wakes = figures(window, "in play, a controller reporting 500 times a second", 3,
+                         reporting(1000, 0.002), game_thread=True)
     check(wakes <= 150, f"a controller reporting all the time woke the window {wakes:.0f} "
                         f"times a second")
     check(cpu <= 5, f"a controller reporting all the time took {cpu:.2f}% of a processor")
