@@ -158,7 +158,8 @@ def check_heading(window, key, dr, dc):
 
 def check_stop(window):
     for _ in range(6):
-        start, _ = player(window)
+        start, seen = player_back(window)
+        check(start is not None, f"no player on the board:\n{seen}")
         right = start[1] < 40
         window.keys("KP_Right" if right else "KP_Left")
         if moved(window, start) is None:
