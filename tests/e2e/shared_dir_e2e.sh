@@ -250,10 +250,11 @@ foreign_lock() {
     local target
     HELD=()
     # Each lock held by one process of its own, ended with the case however it ends.
+    # Waited for, not tried once: the look below takes each lock for a moment.
     trap 'kill "${HELD[@]}" 2> /dev/null; e2e_tmux kill-server 2> /dev/null || true' EXIT
     for target in "$mine" "$mine"/* "$mine"/.[!.]* "$shared" "$shared/.VORTEL.lock"; do
         setpriv --reuid="$OTHER" --regid="$OTHER" --clear-groups -- \
-            sh -c 'exec 9< "$1" && flock -n 9 && exec sleep 600' - "$target" 2> /dev/null &
+            sh -c 'exec 9< "$1" && flock 9 && exec sleep 600' - "$target" 2> /dev/null &
         HELD+=($!)
     done
     local locked=0
